@@ -1,0 +1,7 @@
+#include "convsettings.h"
+
+int main(int argc, char *argv[])
+{
+    convsettings settings = parsecommandline(&argc, argv);
+    convert(settings);
+}

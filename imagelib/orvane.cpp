@@ -1,0 +1,152 @@
+#include "orvane.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+
+static char programname[256] = "ppmwrap";
+
+static bool isseparator(char c)
+{
+#ifdef _WIN32
+    return c == '/' || c == '\\' || c == ':';
+#else
+    return c == '/';
+#endif
+}
+
+static bool endswithexe(const char *name, std::size_t length)
+{
+    if (length <= 4)
+        return false;
+    const char *suffix = name + length - 4;
+    const char exe[] = ".exe";
+    for (int i = 0; i < 4; i++) {
+        char c = suffix[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != exe[i])
+            return false;
+    }
+    return true;
+}
+
+void ppm_init(int *argcp, char *argv[])
+{
+    if (*argcp < 1 || argv[0] == nullptr || argv[0][0] == '\0')
+        return;
+    const char *name = argv[0];
+    for (const char *p = argv[0]; *p != '\0'; p++)
+        if (isseparator(*p))
+            name = p + 1;
+    std::size_t length = std::strlen(name);
+    if (endswithexe(name, length))
+        length -= 4;
+    if (length == 0)
+        return;
+    if (length >= sizeof programname)
+        length = sizeof programname - 1;
+    std::memcpy(programname, name, length);
+    programname[length] = '\0';
+}
+
+int pm_keymatch(const char *arg, const char *keyword, int minchars)
+{
+    std::size_t length = std::strlen(arg);
+    if (length < static_cast<std::size_t>(minchars < 0 ? 0 : minchars))
+        return 0;
+    return std::strncmp(arg, keyword, length) == 0 && length <= std::strlen(keyword);
+}
+
+// Every failure ends here. Standard output goes first so that the header and
+// every finished row reach it before the process ends; a failure of that
+// flush cannot change the status, which is already 1.
+[[noreturn]] static void die(const char *format, ...)
+{
+    std::fflush(stdout);
+    std::va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fputc('\n', stderr);
+    pm_exit(1);
+}
+
+void pm_usage(const char *usage)
+{
+    die("usage: %s %s", programname, usage);
+}
+
+void pm_error(const char *message)
+{
+    die("%s: %s", programname, message);
+}
+
+[[noreturn]] static void writefailed()
+{
+    die("%s: write error: %s", programname, std::strerror(errno));
+}
+
+std::FILE *pm_openr(const char *name)
+{
+    if (std::strcmp(name, "-") == 0)
+        return stdin;
+    std::FILE *stream = std::fopen(name, "rb");
+    int reason = errno;
+    if (stream != nullptr) {
+        struct stat status;
+        if (fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode)) {
+            std::fclose(stream);
+            stream = nullptr;
+            reason = EISDIR;
+        }
+    }
+    if (stream == nullptr)
+        die("%s: cannot open '%s': %s", programname, name, std::strerror(reason));
+    return stream;
+}
+
+void pm_close(std::FILE *stream)
+{
+    if (stream != stdout) {
+        std::fclose(stream);  // nothing of an input is lost by a failed close
+        return;
+    }
+    if (std::fflush(stream) != 0 || std::ferror(stream))
+        writefailed();
+    if (std::fclose(stream) != 0)
+        writefailed();
+}
+
+void *pm_allocrow(int count, std::size_t size)
+{
+    void *row = nullptr;
+    if (count >= 1 && size <= SIZE_MAX / static_cast<std::size_t>(count))
+        row = std::malloc(static_cast<std::size_t>(count) * (size == 0 ? 1 : size));
+    if (row == nullptr)
+        die("%s: out of memory allocating a row of %d elements", programname, count);
+    return row;
+}
+
+void ppm_writeppminit(std::FILE *out, int cols, int rows, sample maxval, int format)
+{
+    (void)format;
+    if (std::fprintf(out, "P6\n%d %d\n%d\n", cols, rows, static_cast<int>(maxval)) < 0)
+        writefailed();
+}
+
+void ppm_writeppmrow(std::FILE *out, const pixel *row, int cols, sample maxval, int format)
+{
+    (void)maxval;
+    (void)format;
+    for (int col = 0; col < cols; col++) {
+        std::putc(row[col].r, out);
+        std::putc(row[col].g, out);
+        std::putc(row[col].b, out);
+    }
+    if (std::ferror(out))
+        writefailed();
+}

@@ -1,0 +1,66 @@
+// Orvane: the small image library behind ppmwrap.
+//
+// Every failure ends the process: a message goes to standard error as one
+// line "<program>: <text>", standard output is flushed first so that nothing
+// already written is lost, and the exit status is 1.
+#ifndef ORVANE_H
+#define ORVANE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// One colour value, 0 to 255 here.
+typedef std::int32_t sample;
+
+struct pixel {
+    sample r;
+    sample g;
+    sample b;
+};
+
+// Remembers the program's name (the last component of argv[0], without a
+// ".exe" suffix) for messages. Takes no arguments of its own: *argcp and
+// argv are left as they are.
+void ppm_init(int *argcp, char *argv[]);
+
+// Nonzero when arg is a leading part of keyword and at least minchars long,
+// the dash counted. Letter case matters: "-BGR" does not match "-bgr".
+int pm_keymatch(const char *arg, const char *keyword, int minchars);
+
+// Writes "usage: <program> <usage>" to standard error and exits with 1.
+[[noreturn]] void pm_usage(const char *usage);
+
+// Writes "<program>: <message>" to standard error and exits with 1. The
+// message is printed as it stands; it is not a format.
+[[noreturn]] void pm_error(const char *message);
+
+// Opens a file for reading in binary mode; "-" is standard input. A file
+// that cannot be opened (a directory included) is reported with its name
+// and the system's reason, and the process ends.
+std::FILE *pm_openr(const char *name);
+
+// Closes a stream. For standard output it flushes first; a failed flush or
+// close is reported and ends the process, so a lost image never exits 0.
+void pm_close(std::FILE *stream);
+
+// Storage for count elements of size bytes each; never null. A count below
+// 1, a product that overflows, or an allocation that fails is reported
+// with the element count and ends the process. Rows live until exit.
+void *pm_allocrow(int count, std::size_t size);
+
+// Writes the header of a binary PPM image ("P6"). maxval must be 1 to 255
+// and format must be 0, the only form there is. A failed write is reported
+// and ends the process.
+void ppm_writeppminit(std::FILE *out, int cols, int rows, sample maxval, int format);
+
+// Writes one row of cols pixels as bytes red, green, blue. A failed write
+// is reported and ends the process.
+void ppm_writeppmrow(std::FILE *out, const pixel *row, int cols, sample maxval, int format);
+
+// The single way the library ends the process. The product build exits;
+// a build that runs many conversions in one process (the fuzz target)
+// links its own definition instead of pmexit.cpp.
+[[noreturn]] void pm_exit(int status);
+
+#endif

@@ -1,0 +1,8 @@
+#include "orvane.h"
+
+#include <cstdlib>
+
+void pm_exit(int status)
+{
+    std::exit(status);
+}

@@ -1,0 +1,260 @@
+// Runs the built converter as a user would: arguments, bytes on standard
+// input or in a named file, and checks every byte of standard output, the
+// message on standard error and the exit status.
+//
+// PPMWRAP_COMMAND names the command under test, split at spaces (default:
+// the executable of this build), so the same table can drive another build
+// of it, such as "wine /abs/path/ppmwrap.exe".
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Where the child's standard output goes.
+enum class output { file, devfull, closed };
+
+struct runresult {
+    std::string out;
+    std::string err;
+    int status = -1;  // exit status, or -1 when ended by a signal
+};
+
+std::string bytes(std::initializer_list<int> values)
+{
+    std::string text;
+    for (int value : values)
+        text.push_back(static_cast<char>(value));
+    return text;
+}
+
+// Counting bytes 1, 2, 3, ... as a fixture that shows any misplaced byte.
+std::string counting(int count, int first = 1)
+{
+    std::string text;
+    for (int i = 0; i < count; i++)
+        text.push_back(static_cast<char>((first + i) & 0xff));
+    return text;
+}
+
+std::string ppm(int width, int height, const std::string &samples)
+{
+    return "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n" + samples;
+}
+
+const std::string usage =
+    "usage: ppmwrap [-headerskip N] [-rowskip N] [-rgb|-rbg|-grb|-gbr|-brg|-bgr] "
+    "[-interpixel|-interrow] <width> <height> [rawfile]\n";
+const std::string eoferror = "ppmwrap: EOF / read error\n";
+
+std::vector<std::string> commandundertest()
+{
+    const char *setting = std::getenv("PPMWRAP_COMMAND");
+    std::istringstream words(setting != nullptr && *setting != '\0' ? setting : PPMWRAP_DEFAULT);
+    std::vector<std::string> command;
+    for (std::string word; words >> word;)
+        command.push_back(word);
+    return command;
+}
+
+[[maybe_unused]] bool underwine()
+{
+    return commandundertest().front().find("wine") != std::string::npos;
+}
+
+std::string readfile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writefile(const std::string &path, const std::string &contents)
+{
+    std::ofstream(path, std::ios::binary) << contents;
+}
+
+// A fresh working folder for each run; the input is always there as
+// "input.raw", and standard input reads it too when stdinfeeds is set.
+std::string makeworkfolder()
+{
+    char pattern[] = "/tmp/ppmwraptest.XXXXXX";
+    const char *folder = mkdtemp(pattern);
+    if (folder == nullptr)
+        std::abort();
+    return folder;
+}
+
+runresult run(const std::vector<std::string> &args, const std::string &input, bool stdinfeeds = true,
+              output out = output::file)
+{
+    std::string folder = makeworkfolder();
+    writefile(folder + "/input.raw", input);
+    std::vector<std::string> command = commandundertest();
+    command.insert(command.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &word : command)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    pid_t child = fork();
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0)
+            _exit(127);
+        int in = open(stdinfeeds ? "input.raw" : "/dev/null", O_RDONLY);
+        dup2(in, 0);
+        if (out == output::closed) {
+            close(1);
+        } else {
+            int fd = out == output::devfull ? open("/dev/full", O_WRONLY)
+                                            : open("stdout", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(fd, 1);
+        }
+        dup2(open("stderr", O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int waited = 0;
+    waitpid(child, &waited, 0);
+    runresult result;
+    result.out = readfile(folder + "/stdout");
+    result.err = readfile(folder + "/stderr");
+    result.status = WIFEXITED(waited) ? WEXITSTATUS(waited) : -1;
+    std::system(("rm -rf " + folder).c_str());
+    return result;
+}
+
+struct endtoendcase {
+    const char *name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string out;  // expected standard output, every byte
+    std::string err;  // expected standard error, every byte
+    int status;
+};
+
+void PrintTo(const endtoendcase &c, std::ostream *os) { *os << c.name; }
+
+class endtoend : public testing::TestWithParam<endtoendcase> {};
+
+TEST_P(endtoend, convertsbytesexactly)
+{
+    const endtoendcase &c = GetParam();
+    runresult result = run(c.args, c.input);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.status, c.status);
+}
+
+std::string casename(const testing::TestParamInfo<endtoendcase> &info) { return info.param.name; }
+
+const std::string sixbytes = bytes({1, 2, 3, 4, 5, 6});
+
+INSTANTIATE_TEST_SUITE_P(orders, endtoend, testing::Values(
+    endtoendcase{"rgbisdefault", {"2", "1"}, sixbytes, ppm(2, 1, bytes({1, 2, 3, 4, 5, 6})), "", 0},
+    endtoendcase{"rgb", {"-rgb", "2", "1"}, sixbytes, ppm(2, 1, bytes({1, 2, 3, 4, 5, 6})), "", 0},
+    endtoendcase{"rbg", {"-rbg", "2", "1"}, sixbytes, ppm(2, 1, bytes({1, 3, 2, 4, 6, 5})), "", 0},
+    endtoendcase{"grb", {"-grb", "2", "1"}, sixbytes, ppm(2, 1, bytes({2, 1, 3, 5, 4, 6})), "", 0},
+    endtoendcase{"gbr", {"-gbr", "2", "1"}, sixbytes, ppm(2, 1, bytes({3, 1, 2, 6, 4, 5})), "", 0},
+    endtoendcase{"brg", {"-brg", "2", "1"}, sixbytes, ppm(2, 1, bytes({2, 3, 1, 5, 6, 4})), "", 0},
+    endtoendcase{"bgr", {"-bgr", "2", "1"}, sixbytes, ppm(2, 1, bytes({3, 2, 1, 6, 5, 4})), "", 0},
+    endtoendcase{"lastorderwins", {"-bgr", "-gbr", "-rgb", "-bgr", "2", "1"}, sixbytes,
+                 ppm(2, 1, bytes({3, 2, 1, 6, 5, 4})), "", 0},
+    endtoendcase{"shortestorderforms", {"-gb", "2", "1"}, sixbytes, ppm(2, 1, bytes({3, 1, 2, 6, 4, 5})), "", 0},
+    endtoendcase{"multirowbgr", {"-bg", "2", "3"}, counting(18),
+                 ppm(2, 3, bytes({3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10, 15, 14, 13, 18, 17, 16})), "", 0},
+    endtoendcase{"allbytevalues", {"256", "1"}, counting(768, 0), ppm(256, 1, counting(768, 0)), "", 0}),
+    casename);
+
+INSTANTIATE_TEST_SUITE_P(skips, endtoend, testing::Values(
+    endtoendcase{"headerskip", {"-headerskip", "3", "2", "1"}, bytes({9, 9, 9}) + sixbytes, ppm(2, 1, sixbytes), "", 0},
+    endtoendcase{"shortestheaderskip", {"-h", "8", "4", "3"}, counting(8 + 36, 200), ppm(4, 3, counting(36, 208)), "", 0},
+    endtoendcase{"rowskipaftereveryrow", {"-rowskip", "2", "2", "2"}, counting(16),
+                 ppm(2, 2, counting(6) + counting(6, 9)), "", 0},
+    endtoendcase{"bothskips", {"-ro", "1", "-h", "2", "-bgr", "1", "2"}, counting(2 + 8, 0),
+                 ppm(1, 2, bytes({4, 3, 2, 8, 7, 6})), "", 0},
+    endtoendcase{"zeroskips", {"-h", "0", "-ro", "0", "2", "1"}, sixbytes, ppm(2, 1, sixbytes), "", 0},
+    endtoendcase{"negativeskips", {"-headerskip", "-3", "-rowskip", "-7", "2", "1"}, sixbytes, ppm(2, 1, sixbytes), "", 0},
+    endtoendcase{"skipvaluelookslikeoption", {"-headerskip", "-bgr", "2", "1"}, sixbytes, ppm(2, 1, sixbytes), "", 0},
+    endtoendcase{"lastskipvaluewins", {"-h", "5", "-h", "1", "2", "1"}, bytes({0}) + sixbytes, ppm(2, 1, sixbytes), "", 0},
+    endtoendcase{"skipvaluewithtrailingtext", {"-h", "1x", "2", "1"}, bytes({0}) + sixbytes, ppm(2, 1, sixbytes), "", 0},
+    endtoendcase{"trailingbytesignored", {"2", "1"}, sixbytes + "more", ppm(2, 1, sixbytes), "", 0},
+    endtoendcase{"byte255isasample", {"1", "1"}, bytes({255, 255, 255}), ppm(1, 1, bytes({255, 255, 255})), "", 0}),
+    casename);
+
+// A short input keeps the header and every completed row, drops the row
+// under way and ends with the message.
+INSTANTIATE_TEST_SUITE_P(shortinput, endtoend, testing::Values(
+    endtoendcase{"empty", {"2", "1"}, "", ppm(2, 1, ""), eoferror, 1},
+    endtoendcase{"insideheaderskip", {"-h", "4", "2", "1"}, bytes({0, 0, 0}), ppm(2, 1, ""), eoferror, 1},
+    endtoendcase{"emptywithheaderskip", {"-h", "4", "2", "1"}, "", ppm(2, 1, ""), eoferror, 1},
+    endtoendcase{"midpixel", {"2", "2"}, counting(8), ppm(2, 2, counting(6)), eoferror, 1},
+    endtoendcase{"onebyteshort", {"2", "2"}, counting(11), ppm(2, 2, counting(6)), eoferror, 1},
+    endtoendcase{"inrowskip", {"-ro", "2", "2", "2"}, counting(15), ppm(2, 2, counting(6)), eoferror, 1},
+    endtoendcase{"inlastrowskip", {"-ro", "2", "2", "2"}, counting(14), ppm(2, 2, counting(6)), eoferror, 1}),
+    casename);
+
+// Faults of the command line: usage, and nothing on standard output.
+INSTANTIATE_TEST_SUITE_P(commandline, endtoend, testing::Values(
+    endtoendcase{"noarguments", {}, "", "", usage, 1},
+    endtoendcase{"onlyoptions", {"-bgr", "-interrow"}, "", "", usage, 1},
+    endtoendcase{"onepositional", {"2"}, sixbytes, "", usage, 1},
+    endtoendcase{"tooshortforrowskip", {"-r", "2", "1"}, sixbytes, "", usage, 1},
+    endtoendcase{"longerthanoption", {"-rgbx", "2", "1"}, sixbytes, "", usage, 1},
+    endtoendcase{"lettercasematters", {"-BGR", "2", "1"}, sixbytes, "", usage, 1},
+    endtoendcase{"tooshortforinterleave", {"-inter", "2", "1"}, sixbytes, "", usage, 1},
+    endtoendcase{"doubledashisnooption", {"--", "2", "1"}, sixbytes, "", usage, 1},
+    endtoendcase{"skipafterpositionals", {"2", "1", "-headerskip"}, sixbytes, "", "ppmwrap: cannot open '-headerskip': No such file or directory\n", 1},
+    endtoendcase{"skipvaluemissing", {"-headerskip"}, sixbytes, "", usage, 1},
+    endtoendcase{"rowskipvaluemissing", {"-bgr", "-ro"}, sixbytes, "", usage, 1},
+    endtoendcase{"negativewidthisanoption", {"-5", "1"}, sixbytes, "", usage, 1},
+    endtoendcase{"zerowidth", {"0", "1"}, sixbytes, "", usage, 1},
+    endtoendcase{"zeroheight", {"2", "0"}, sixbytes, "", usage, 1},
+    endtoendcase{"textwidth", {"abc", "1"}, sixbytes, "", usage, 1},
+    endtoendcase{"widthwithtrailingtext", {"2x", "1y"}, sixbytes, ppm(2, 1, sixbytes), "", 0},
+    endtoendcase{"dashaswidth", {"-", "1"}, sixbytes, "", usage, 1},
+    endtoendcase{"emptyargumentendsoptions", {"", "2", "1"}, sixbytes, "", usage, 1},
+    endtoendcase{"emptyrawfile", {"2", "1", ""}, sixbytes, "", "ppmwrap: cannot open '': No such file or directory\n", 1},
+    endtoendcase{"optionafterpositionals", {"4", "3", "-rgb"}, sixbytes, "", "ppmwrap: cannot open '-rgb': No such file or directory\n", 1},
+    endtoendcase{"fourpositionals", {"2", "1", "input.raw", "extra"}, sixbytes, "", usage, 1},
+    endtoendcase{"fourpositionalsmissingfile", {"2", "1", "missing.raw", "extra"}, sixbytes, "",
+                 "ppmwrap: cannot open 'missing.raw': No such file or directory\n", 1}),
+    casename);
+
+// The input from a named file, from "-" and from standard input.
+INSTANTIATE_TEST_SUITE_P(inputs, endtoend, testing::Values(
+    endtoendcase{"namedfile", {"-bgr", "2", "1", "input.raw"}, sixbytes, ppm(2, 1, bytes({3, 2, 1, 6, 5, 4})), "", 0},
+    endtoendcase{"dashisstandardinput", {"-bgr", "2", "1", "-"}, sixbytes, ppm(2, 1, bytes({3, 2, 1, 6, 5, 4})), "", 0},
+    endtoendcase{"missingfile", {"2", "1", "x.raw"}, sixbytes, "", "ppmwrap: cannot open 'x.raw': No such file or directory\n", 1},
+    endtoendcase{"shortnamedfile", {"2", "2", "input.raw"}, counting(7), ppm(2, 2, counting(6)), eoferror, 1}),
+    casename);
+
+TEST(endtoendfile, namedfileisreadnotstandardinput)
+{
+    runresult result = run({"2", "1", "input.raw"}, sixbytes, false);
+    EXPECT_EQ(result.out, ppm(2, 1, sixbytes));
+    EXPECT_EQ(result.status, 0);
+}
+
+TEST(endtoendoutput, fulldiskendswithfailure)
+{
+    runresult result = run({"2", "1"}, sixbytes, true, output::devfull);
+    EXPECT_EQ(result.err, "ppmwrap: write error: No space left on device\n");
+    EXPECT_EQ(result.status, 1);
+}
+
+TEST(endtoendoutput, fulldiskwithshortinputstillfails)
+{
+    runresult result = run({"2", "2"}, sixbytes, true, output::devfull);
+    EXPECT_EQ(result.status, 1);
+}
+
+}  // namespace

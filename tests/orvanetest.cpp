@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "orvane.h"
+
+namespace {
+
+struct keymatchcase {
+    const char *arg;
+    const char *keyword;
+    int minchars;
+    bool matches;
+};
+
+TEST(pm_keymatch, matchesleadingpartsofatleasttheminimum)
+{
+    const keymatchcase cases[] = {
+        {"-headerskip", "-headerskip", 2, true},
+        {"-h", "-headerskip", 2, true},
+        {"-head", "-headerskip", 2, true},
+        {"-", "-headerskip", 2, false},          // shorter than the minimum
+        {"-headerskipx", "-headerskip", 2, false},  // longer than the name
+        {"-hx", "-headerskip", 2, false},
+        {"-ro", "-rowskip", 3, true},
+        {"-r", "-rowskip", 3, false},
+        {"-interr", "-interrow", 7, true},
+        {"-inter", "-interrow", 7, false},
+        {"-interp", "-interrow", 7, false},
+        {"-BGR", "-bgr", 3, false},              // letter case matters
+        {"-Bgr", "-bgr", 3, false},
+        {"", "-bgr", 0, true},
+        {"bgr", "-bgr", 3, false},
+    };
+    for (const keymatchcase &c : cases)
+        EXPECT_EQ(pm_keymatch(c.arg, c.keyword, c.minchars) != 0, c.matches)
+            << c.arg << " against " << c.keyword << " minimum " << c.minchars;
+}
+
+std::string writtenby(void (*write)(std::FILE *))
+{
+    std::FILE *file = std::tmpfile();
+    write(file);
+    std::string text(static_cast<std::size_t>(std::ftell(file)), '\0');
+    std::rewind(file);
+    EXPECT_EQ(std::fread(text.data(), 1, text.size(), file), text.size());
+    std::fclose(file);
+    return text;
+}
+
+TEST(ppmwriter, writesbinaryheaderandrowsasredgreenblue)
+{
+    std::string text = writtenby([](std::FILE *out) {
+        const pixel first[] = {{1, 2, 3}, {255, 0, 10}};
+        const pixel second[] = {{13, 26, 0}, {7, 8, 9}};
+        ppm_writeppminit(out, 2, 2, 255, 0);
+        ppm_writeppmrow(out, first, 2, 255, 0);
+        ppm_writeppmrow(out, second, 2, 255, 0);
+    });
+    EXPECT_EQ(text, std::string("P6\n2 2\n255\n\x01\x02\x03\xff\x00\x0a\x0d\x1a\x00\x07\x08\x09", 23));
+}
+
+TEST(ppmwriter, widerowstaysexact)
+{
+    std::string text = writtenby([](std::FILE *out) {
+        static pixel row[100001];
+        for (int i = 0; i < 100001; i++)
+            row[i] = {i & 0xff, (i >> 8) & 0xff, (i * 7) & 0xff};
+        ppm_writeppmrow(out, row, 100001, 255, 0);
+    });
+    ASSERT_EQ(text.size(), 300003u);
+    for (int i = 0; i < 100001; i += 997) {
+        EXPECT_EQ(static_cast<unsigned char>(text[3 * i]), i & 0xff);
+        EXPECT_EQ(static_cast<unsigned char>(text[3 * i + 1]), (i >> 8) & 0xff);
+        EXPECT_EQ(static_cast<unsigned char>(text[3 * i + 2]), (i * 7) & 0xff);
+    }
+}
+
+using orvanedeath = testing::Test;
+
+// Output to a full disk: the writer notices a row it cannot write, and
+// closing standard output notices what was still buffered.
+void writewiderowtofulldisk()
+{
+    std::FILE *full = std::fopen("/dev/full", "wb");
+    static pixel row[100000];
+    ppm_writeppmrow(full, row, 100000, 255, 0);
+}
+
+void closefullstandardoutput()
+{
+    std::freopen("/dev/full", "wb", stdout);
+    const pixel row[] = {{1, 2, 3}};
+    ppm_writeppminit(stdout, 1, 1, 255, 0);
+    ppm_writeppmrow(stdout, row, 1, 255, 0);
+    pm_close(stdout);
+}
+
+TEST(orvanedeath, failedwriteisreportedwithstatus1)
+{
+    EXPECT_EXIT(writewiderowtofulldisk(), testing::ExitedWithCode(1),
+                "^ppmwrap: write error: No space left on device\n$");
+    EXPECT_EXIT(closefullstandardoutput(), testing::ExitedWithCode(1),
+                "^ppmwrap: write error: No space left on device\n$");
+}
+
+TEST(orvanedeath, rowsthatcannotbehadarereportedwiththeircount)
+{
+    EXPECT_EXIT(pm_allocrow(2147483647, SIZE_MAX / 1000), testing::ExitedWithCode(1),
+                "out of memory allocating a row of 2147483647 elements");
+    EXPECT_EXIT(pm_allocrow(0, 4), testing::ExitedWithCode(1), "a row of 0 elements");
+}
+
+TEST(orvanedeath, messagescarrytheprogramname)
+{
+    char name[] = "C:\\tools/bin/Convert.EXE";
+    char *argv[] = {name, nullptr};
+    int argc = 1;
+    ppm_init(&argc, argv);
+    EXPECT_EXIT(pm_error("100% done %s"), testing::ExitedWithCode(1), "^Convert: 100% done %s\n$");
+    EXPECT_EQ(argc, 1);
+    EXPECT_EXIT(pm_usage("<width>"), testing::ExitedWithCode(1), "^usage: Convert <width>\n$");
+    char plain[] = "ppmwrap";
+    argv[0] = plain;
+    ppm_init(&argc, argv);
+}
+
+TEST(orvanedeath, unopenablefilesarenamed)
+{
+    EXPECT_EXIT(pm_openr("/nonexistent/x.raw"), testing::ExitedWithCode(1),
+                "^ppmwrap: cannot open '/nonexistent/x.raw': No such file or directory\n$");
+    EXPECT_EXIT(pm_openr("/"), testing::ExitedWithCode(1), "^ppmwrap: cannot open '/': Is a directory\n$");
+    EXPECT_EQ(pm_openr("-"), stdin);
+}
+
+}  // namespace
