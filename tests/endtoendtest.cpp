@@ -237,6 +237,44 @@ INSTANTIATE_TEST_SUITE_P(inputs, endtoend, testing::Values(
     endtoendcase{"shortnamedfile", {"2", "2", "input.raw"}, counting(7), ppm(2, 2, counting(6)), eoferror, 1}),
     casename);
 
+// Row-interleaved: the component rows {1, 2}, {3, 4} and {5, 6}.
+INSTANTIATE_TEST_SUITE_P(interrow, endtoend, testing::Values(
+    endtoendcase{"rgb", {"-interrow", "2", "1"}, sixbytes, ppm(2, 1, bytes({1, 3, 5, 2, 4, 6})), "", 0},
+    endtoendcase{"rbg", {"-interrow", "-rbg", "2", "1"}, sixbytes, ppm(2, 1, bytes({1, 5, 3, 2, 6, 4})), "", 0},
+    endtoendcase{"grb", {"-interrow", "-grb", "2", "1"}, sixbytes, ppm(2, 1, bytes({3, 1, 5, 4, 2, 6})), "", 0},
+    endtoendcase{"gbr", {"-interrow", "-gbr", "2", "1"}, sixbytes, ppm(2, 1, bytes({5, 1, 3, 6, 2, 4})), "", 0},
+    endtoendcase{"brg", {"-interrow", "-brg", "2", "1"}, sixbytes, ppm(2, 1, bytes({3, 5, 1, 4, 6, 2})), "", 0},
+    endtoendcase{"bgr", {"-interrow", "-bgr", "2", "1"}, sixbytes, ppm(2, 1, bytes({5, 3, 1, 6, 4, 2})), "", 0},
+    endtoendcase{"shortestform", {"-interr", "2", "1"}, sixbytes, ppm(2, 1, bytes({1, 3, 5, 2, 4, 6})), "", 0},
+    endtoendcase{"interpixeloverrides", {"-interrow", "-interp", "2", "1"}, sixbytes, ppm(2, 1, sixbytes), "", 0},
+    endtoendcase{"interrowoverrides", {"-interpixel", "-interr", "2", "1"}, sixbytes,
+                 ppm(2, 1, bytes({1, 3, 5, 2, 4, 6})), "", 0},
+    endtoendcase{"rowskipaftereachcomponentrow", {"-interrow", "-rowskip", "1", "2", "1"}, counting(10),
+                 ppm(2, 1, bytes({1, 4, 7, 2, 5, 8})), "", 0},
+    endtoendcase{"lastcomponentskipmissing", {"-interrow", "-rowskip", "1", "2", "1"}, counting(8),
+                 ppm(2, 1, ""), eoferror, 1},
+    endtoendcase{"headerandrowskips", {"-interrow", "-bgr", "-h", "1", "-ro", "2", "2", "2"}, counting(25, 0),
+                 ppm(2, 2, bytes({9, 5, 1, 10, 6, 2, 21, 17, 13, 22, 18, 14})), "", 0},
+    endtoendcase{"negativerowskip", {"-interrow", "-ro", "-1", "1", "2"}, sixbytes,
+                 ppm(1, 2, bytes({1, 2, 3, 4, 5, 6})), "", 0}),
+    casename);
+
+// An input that ends anywhere in the second image row (in any of its three
+// component rows or any of their skips) keeps only the first row.
+TEST(interrowshortinput, dropstherowunderway)
+{
+    const std::string firstrow = ppm(2, 2, bytes({1, 4, 7, 2, 5, 8}));
+    for (int length = 9; length < 18; length++) {
+        runresult result = run({"-interrow", "-rowskip", "1", "2", "2"}, counting(length));
+        EXPECT_EQ(result.out, firstrow) << "input of " << length << " bytes";
+        EXPECT_EQ(result.err, eoferror) << "input of " << length << " bytes";
+        EXPECT_EQ(result.status, 1) << "input of " << length << " bytes";
+    }
+    runresult whole = run({"-interrow", "-rowskip", "1", "2", "2"}, counting(18));
+    EXPECT_EQ(whole.out, ppm(2, 2, bytes({1, 4, 7, 2, 5, 8, 10, 13, 16, 11, 14, 17})));
+    EXPECT_EQ(whole.status, 0);
+}
+
 TEST(endtoendfile, namedfileisreadnotstandardinput)
 {
     runresult result = run({"2", "1", "input.raw"}, sixbytes, false);
