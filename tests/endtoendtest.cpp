@@ -275,6 +275,24 @@ TEST(interrowshortinput, dropstherowunderway)
     EXPECT_EQ(whole.status, 0);
 }
 
+// Bytes that a text-mode stream would rewrite (CR LF), end at (Ctrl-Z) or
+// confuse with end of file (0xff) pass untouched, whichever way they come.
+const std::string textbytes = bytes({0x0d, 0x0a, 0x1a, 0xff, 0x0d, 0x0a, 0x0a, 0x0d, 0x0a, 0x1a, 0x1a, 0xff,
+                                     0x0d, 0x0d, 0x0a, 0xff, 0x1a, 0x0d, 0x0a, 0x0a, 0x0a, 0x00, 0x1a, 0x0d});
+const std::string textbytesbgr = bytes({0x1a, 0x0a, 0x0d, 0x0a, 0x0d, 0xff, 0x0a, 0x0d, 0x0a, 0xff, 0x1a, 0x1a,
+                                        0x0a, 0x0d, 0x0d, 0x0d, 0x1a, 0xff, 0x0a, 0x0a, 0x0a, 0x0d, 0x1a, 0x00});
+
+INSTANTIATE_TEST_SUITE_P(binaryclean, endtoend, testing::Values(
+    endtoendcase{"standardinput", {"4", "2"}, textbytes, ppm(4, 2, textbytes), "", 0},
+    endtoendcase{"namedfile", {"-bgr", "4", "2", "input.raw"}, textbytes, ppm(4, 2, textbytesbgr), "", 0},
+    endtoendcase{"dash", {"-bgr", "4", "2", "-"}, textbytes, ppm(4, 2, textbytesbgr), "", 0},
+    endtoendcase{"skippedbytes", {"-h", "3", "-ro", "2", "2", "2"}, bytes({0x1a, 0x0d, 0x0a}) + textbytes.substr(0, 16),
+                 ppm(2, 2, textbytes.substr(0, 6) + textbytes.substr(8, 6)), "", 0},
+    endtoendcase{"interrow", {"-interrow", "4", "2", "input.raw"}, textbytes,
+                 ppm(4, 2, bytes({0x0d, 0x0d, 0x0a, 0x0a, 0x0a, 0x1a, 0x1a, 0x0a, 0x1a, 0xff, 0x0d, 0xff,
+                                  0x0d, 0x1a, 0x0a, 0x0d, 0x0d, 0x00, 0x0a, 0x0a, 0x1a, 0xff, 0x0a, 0x0d})), "", 0}),
+    casename);
+
 TEST(endtoendfile, namedfileisreadnotstandardinput)
 {
     runresult result = run({"2", "1", "input.raw"}, sixbytes, false);
