@@ -40,7 +40,18 @@ struct componentsource {
     int b;
 };
 
-componentsource sourceof(componentorder order);
+constexpr componentsource sourceof(componentorder order)
+{
+    switch (order) {
+    case ORDER_RBG: return {0, 2, 1};
+    case ORDER_GRB: return {1, 0, 2};
+    case ORDER_GBR: return {2, 0, 1};
+    case ORDER_BRG: return {1, 2, 0};
+    case ORDER_BGR: return {2, 1, 0};
+    case ORDER_RGB: break;
+    }
+    return {0, 1, 2};
+}
 
 // Like atoi (leading white space, an optional sign, the leading digits, the
 // rest ignored), but a value beyond the int range saturates to its limit.

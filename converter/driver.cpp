@@ -1,18 +1,5 @@
 #include "convsettings.h"
 
-componentsource sourceof(componentorder order)
-{
-    switch (order) {
-    case ORDER_RBG: return {0, 2, 1};
-    case ORDER_GRB: return {1, 0, 2};
-    case ORDER_GBR: return {2, 0, 1};
-    case ORDER_BRG: return {1, 2, 0};
-    case ORDER_BGR: return {2, 1, 0};
-    case ORDER_RGB: break;
-    }
-    return {0, 1, 2};
-}
-
 void convert(const convsettings &settings)
 {
     // The header goes out before any input is read, and every row buffer is

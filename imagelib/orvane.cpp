@@ -9,6 +9,16 @@
 
 static char programname[256] = "ppmwrap";
 
+// Raw frames run to hundreds of megabytes; with the default buffers of a
+// few kilobytes the system calls cost as much as the conversion itself.
+// Standard input and output have one each; the stream of pm_openr has the
+// third while it is open (a second stream open at once keeps the default).
+static const std::size_t streambuffersize = 128 * 1024;
+static char stdinbuffer[streambuffersize];
+static char stdoutbuffer[streambuffersize];
+static char filebuffer[streambuffersize];
+static std::FILE *filebufferowner = nullptr;
+
 static bool isseparator(char c)
 {
 #ifdef _WIN32
@@ -36,6 +46,8 @@ static bool endswithexe(const char *name, std::size_t length)
 
 void ppm_init(int *argcp, char *argv[])
 {
+    std::setvbuf(stdin, stdinbuffer, _IOFBF, streambuffersize);
+    std::setvbuf(stdout, stdoutbuffer, _IOFBF, streambuffersize);
     if (*argcp < 1 || argv[0] == nullptr || argv[0][0] == '\0')
         return;
     const char *name = argv[0];
@@ -106,12 +118,18 @@ std::FILE *pm_openr(const char *name)
     }
     if (stream == nullptr)
         die("%s: cannot open '%s': %s", programname, name, std::strerror(reason));
+    if (filebufferowner == nullptr) {
+        std::setvbuf(stream, filebuffer, _IOFBF, streambuffersize);
+        filebufferowner = stream;
+    }
     return stream;
 }
 
 void pm_close(std::FILE *stream)
 {
     if (stream != stdout) {
+        if (stream == filebufferowner)
+            filebufferowner = nullptr;
         std::fclose(stream);  // nothing of an input is lost by a failed close
         return;
     }
@@ -142,11 +160,21 @@ void ppm_writeppmrow(std::FILE *out, const pixel *row, int cols, sample maxval, 
 {
     (void)maxval;
     (void)format;
-    for (int col = 0; col < cols; col++) {
-        std::putc(row[col].r, out);
-        std::putc(row[col].g, out);
-        std::putc(row[col].b, out);
+    // Pack the row into bytes and hand it over in one write. The buffer
+    // grows to the widest row seen and is kept for the next one.
+    static unsigned char *packed = nullptr;
+    static std::size_t capacity = 0;
+    std::size_t count = 3 * static_cast<std::size_t>(cols);
+    if (count > capacity) {
+        std::free(packed);
+        packed = static_cast<unsigned char *>(pm_allocrow(cols, 3));
+        capacity = count;
     }
-    if (std::ferror(out))
+    for (int col = 0; col < cols; col++) {
+        packed[3 * static_cast<std::size_t>(col)] = static_cast<unsigned char>(row[col].r);
+        packed[3 * static_cast<std::size_t>(col) + 1] = static_cast<unsigned char>(row[col].g);
+        packed[3 * static_cast<std::size_t>(col) + 2] = static_cast<unsigned char>(row[col].b);
+    }
+    if (std::fwrite(packed, 1, count, out) != count)
         writefailed();
 }

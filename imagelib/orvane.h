@@ -20,8 +20,9 @@ struct pixel {
 };
 
 // Remembers the program's name (the last component of argv[0], without a
-// ".exe" suffix) for messages. Takes no arguments of its own: *argcp and
-// argv are left as they are.
+// ".exe" suffix) for messages, and gives standard input and output large
+// buffers, so it must come before any other use of them. Takes no arguments
+// of its own: *argcp and argv are left as they are.
 void ppm_init(int *argcp, char *argv[]);
 
 // Nonzero when arg is a leading part of keyword and at least minchars long,

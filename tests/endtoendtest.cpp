@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -43,6 +44,16 @@ std::string counting(int count, int first = 1)
     std::string text;
     for (int i = 0; i < count; i++)
         text.push_back(static_cast<char>((first + i) & 0xff));
+    return text;
+}
+
+// Bytes with no period, so that a sample taken from a wrong offset shows.
+std::string noise(std::size_t count)
+{
+    std::minstd_rand generator(20261216);
+    std::string text(count, '\0');
+    for (char &byte : text)
+        byte = static_cast<char>(generator() & 0xff);
     return text;
 }
 
@@ -292,6 +303,56 @@ INSTANTIATE_TEST_SUITE_P(binaryclean, endtoend, testing::Values(
                  ppm(4, 2, bytes({0x0d, 0x0d, 0x0a, 0x0a, 0x0a, 0x1a, 0x1a, 0x0a, 0x1a, 0xff, 0x0d, 0xff,
                                   0x0d, 0x1a, 0x0a, 0x0d, 0x0d, 0x00, 0x0a, 0x0a, 0x1a, 0xff, 0x0a, 0x0d})), "", 0}),
     casename);
+
+// Rows, skips and inputs far larger than any stream buffer: a reader that
+// works in blocks can lose or repeat bytes at their edges, or stop at the
+// wrong one. Expected images are built here pixel by pixel.
+TEST(endtoendlarge, rowsandskipsbeyondthestreambuffers)
+{
+    const int width = 1000000;
+    const std::string raw = noise(2 * 3 * static_cast<std::size_t>(width) + 1000);
+    std::string bgr;  // both rows of raw, pixel-interleaved BGR, as RGB
+    for (std::size_t at = 0; at < 2 * 3 * static_cast<std::size_t>(width); at += 3)
+        bgr += {raw[at + 2], raw[at + 1], raw[at]};
+    std::string brg;  // the first row of raw, row-interleaved BRG with 3-byte skips, as RGB
+    for (std::size_t col = 0; col < static_cast<std::size_t>(width); col++)
+        brg += {raw[(width + 3) + col], raw[2 * (width + 3) + col], raw[col]};
+    const std::size_t rowbytes = 3 * static_cast<std::size_t>(width);
+
+    struct largecase {
+        const char *name;
+        std::vector<std::string> args;
+        std::string input;
+        std::string out;
+        bool complete;
+    };
+    const std::vector<largecase> cases = {
+        {"widerows", {"-bgr", "1000000", "2"}, raw, ppm(width, 2, bgr), true},
+        {"widerowsnamedfile", {"-bgr", "1000000", "2", "input.raw"}, raw, ppm(width, 2, bgr), true},
+        {"shortinsidesecondwiderow", {"-bgr", "1000000", "2"}, raw.substr(0, rowbytes + 1234567),
+         ppm(width, 2, bgr.substr(0, rowbytes)), false},
+        {"widecomponentrows", {"-interrow", "-brg", "-ro", "3", "1000000", "1"}, raw.substr(0, rowbytes + 9),
+         ppm(width, 1, brg), true},
+        {"widecomponentrowslastskipshort", {"-interrow", "-brg", "-ro", "3", "1000000", "1"},
+         raw.substr(0, rowbytes + 8), ppm(width, 1, ""), false},
+        {"rowskipbeyondbuffer", {"-ro", "300000", "1", "2"}, raw.substr(0, 600006),
+         ppm(1, 2, raw.substr(0, 3) + raw.substr(300003, 3)), true},
+        {"rowskipbeyondbuffershort", {"-ro", "300000", "1", "2"}, raw.substr(0, 600005),
+         ppm(1, 2, raw.substr(0, 3)), false},
+        {"headerskipbeyondbuffer", {"-h", "400000", "2", "1"}, raw.substr(0, 400006),
+         ppm(2, 1, raw.substr(400000, 6)), true},
+        {"headerskipfarbeyondinput", {"-h", "2147483647", "2", "1"}, raw.substr(0, 10), ppm(2, 1, ""), false},
+    };
+    for (const largecase &c : cases) {
+        SCOPED_TRACE(c.name);
+        runresult result = run(c.args, c.input);
+        // Compared whole but reported briefly: a failure should not print megabytes.
+        EXPECT_TRUE(result.out == c.out) << "output of " << result.out.size() << " bytes, expected "
+                                         << c.out.size();
+        EXPECT_EQ(result.err, c.complete ? "" : eoferror);
+        EXPECT_EQ(result.status, c.complete ? 0 : 1);
+    }
+}
 
 TEST(endtoendfile, namedfileisreadnotstandardinput)
 {

@@ -114,16 +114,16 @@ TEST(orvanedeath, rowsthatcannotbehadarereportedwiththeircount)
 
 TEST(orvanedeath, messagescarrytheprogramname)
 {
+    // ppm_init runs in the dying child only: it rebuffers standard output.
     char name[] = "C:\\tools/bin/Convert.EXE";
     char *argv[] = {name, nullptr};
     int argc = 1;
-    ppm_init(&argc, argv);
-    EXPECT_EXIT(pm_error("100% done %s"), testing::ExitedWithCode(1), "^Convert: 100% done %s\n$");
-    EXPECT_EQ(argc, 1);
-    EXPECT_EXIT(pm_usage("<width>"), testing::ExitedWithCode(1), "^usage: Convert <width>\n$");
-    char plain[] = "ppmwrap";
-    argv[0] = plain;
-    ppm_init(&argc, argv);
+    EXPECT_EXIT((ppm_init(&argc, argv), pm_error("100% done %s")), testing::ExitedWithCode(1),
+                "^Convert: 100% done %s\n$");
+    EXPECT_EXIT((ppm_init(&argc, argv), pm_usage("<width>")), testing::ExitedWithCode(1),
+                "^usage: Convert <width>\n$");
+    EXPECT_EXIT((ppm_init(&argc, argv), argc == 1 ? pm_error("kept") : pm_error("changed")),
+                testing::ExitedWithCode(1), "^Convert: kept\n$");
 }
 
 TEST(orvanedeath, unopenablefilesarenamed)
