@@ -66,7 +66,7 @@ static void readsamplerow(std::FILE *input, sample *samplerow, int width)
 {
     constexpr int groupwidth = 4;
     int col = 0;
-    for (; col + groupwidth <= width; col += groupwidth) {
+    for (; width - col >= groupwidth; col += groupwidth) {  // no overflow near INT_MAX
         sample group[groupwidth];
         readgroup(input, group);
         for (int k = 0; k < groupwidth; k++)

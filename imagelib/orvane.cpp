@@ -108,13 +108,16 @@ std::FILE *pm_openr(const char *name)
         return stdin;
     std::FILE *stream = std::fopen(name, "rb");
     int reason = errno;
-    if (stream != nullptr) {
-        struct stat status;
-        if (fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode)) {
+    // A directory opens on Linux and fails only at the first read; Windows
+    // refuses it as "Permission denied". Both are reported as what they are.
+    struct stat status;
+    bool directory = stream != nullptr ? fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode)
+                                       : stat(name, &status) == 0 && S_ISDIR(status.st_mode);
+    if (directory) {
+        if (stream != nullptr)
             std::fclose(stream);
-            stream = nullptr;
-            reason = EISDIR;
-        }
+        stream = nullptr;
+        reason = EISDIR;
     }
     if (stream == nullptr)
         die("%s: cannot open '%s': %s", programname, name, std::strerror(reason));
@@ -163,18 +166,20 @@ void ppm_writeppmrow(std::FILE *out, const pixel *row, int cols, sample maxval, 
     // Pack the row into bytes and hand it over in one write. The buffer
     // grows to the widest row seen and is kept for the next one.
     static unsigned char *packed = nullptr;
-    static std::size_t capacity = 0;
-    std::size_t count = 3 * static_cast<std::size_t>(cols);
-    if (count > capacity) {
+    static int packedcols = 0;
+    if (cols > packedcols) {
         std::free(packed);
-        packed = static_cast<unsigned char *>(pm_allocrow(cols, 3));
-        capacity = count;
+        packed = nullptr;  // nothing dangles if the allocation below fails
+        packedcols = 0;
+        packed = static_cast<unsigned char *>(pm_allocrow(cols, 3));  // checks 3 * cols
+        packedcols = cols;
     }
     for (int col = 0; col < cols; col++) {
         packed[3 * static_cast<std::size_t>(col)] = static_cast<unsigned char>(row[col].r);
         packed[3 * static_cast<std::size_t>(col) + 1] = static_cast<unsigned char>(row[col].g);
         packed[3 * static_cast<std::size_t>(col) + 2] = static_cast<unsigned char>(row[col].b);
     }
+    std::size_t count = 3 * static_cast<std::size_t>(cols);
     if (std::fwrite(packed, 1, count, out) != count)
         writefailed();
 }

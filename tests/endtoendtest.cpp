@@ -8,8 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 #include <cstdlib>
 #include <fstream>
@@ -21,13 +26,17 @@
 
 namespace {
 
-// Where the child's standard output goes.
-enum class output { file, devfull, closed };
+// Where the child's standard output goes: a file, /dev/full, nowhere (the
+// descriptor closed), or a pipe whose reader has gone, with SIGPIPE left to
+// its default or ignored as some parent processes do.
+enum class output { file, devfull, closed, brokenpipe, brokenpipeignoringsigpipe };
 
 struct runresult {
     std::string out;
     std::string err;
-    int status = -1;  // exit status, or -1 when ended by a signal
+    int status = -1;     // exit status, or -1 when ended by a signal
+    int signal = 0;      // the signal that ended it, if one did
+    bool hung = false;  // still running after a minute, and killed
 };
 
 std::string bytes(std::initializer_list<int> values)
@@ -77,7 +86,7 @@ std::vector<std::string> commandundertest()
     return command;
 }
 
-[[maybe_unused]] bool underwine()
+bool underwine()
 {
     return commandundertest().front().find("wine") != std::string::npos;
 }
@@ -104,6 +113,20 @@ std::string makeworkfolder()
     return folder;
 }
 
+// Every run but those under wine or the address sanitizer (both of which
+// reserve vast address ranges) gets a few gigabytes of address space, so
+// that an allocation too big for it fails the same way on every machine.
+const rlim_t addressspacelimit = rlim_t(4) << 30;
+
+bool limitaddressspace()
+{
+#ifdef PPMWRAP_SANITIZED
+    return false;
+#else
+    return !underwine();
+#endif
+}
+
 runresult run(const std::vector<std::string> &args, const std::string &input, bool stdinfeeds = true,
               output out = output::file)
 {
@@ -116,29 +139,52 @@ runresult run(const std::vector<std::string> &args, const std::string &input, bo
         argv.push_back(word.data());
     argv.push_back(nullptr);
 
+    int pipeends[2] = {-1, -1};
+    if ((out == output::brokenpipe || out == output::brokenpipeignoringsigpipe) && pipe(pipeends) != 0)
+        std::abort();
+    if (pipeends[0] != -1)
+        close(pipeends[0]);  // the reader is gone before the writer starts
+
     pid_t child = fork();
     if (child == 0) {
         if (chdir(folder.c_str()) != 0)
             _exit(127);
-        int in = open(stdinfeeds ? "input.raw" : "/dev/null", O_RDONLY);
-        dup2(in, 0);
-        if (out == output::closed) {
-            close(1);
-        } else {
-            int fd = out == output::devfull ? open("/dev/full", O_WRONLY)
-                                            : open("stdout", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(fd, 1);
-        }
+        dup2(open(stdinfeeds ? "input.raw" : "/dev/null", O_RDONLY), 0);
         dup2(open("stderr", O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        std::signal(SIGPIPE, out == output::brokenpipeignoringsigpipe ? SIG_IGN : SIG_DFL);
+        if (limitaddressspace()) {
+            rlimit limit = {addressspacelimit, addressspacelimit};
+            setrlimit(RLIMIT_AS, &limit);
+        }
+        switch (out) {
+        case output::file: dup2(open("stdout", O_WRONLY | O_CREAT | O_TRUNC, 0600), 1); break;
+        case output::devfull: dup2(open("/dev/full", O_WRONLY), 1); break;
+        case output::closed: close(1); break;
+        case output::brokenpipe:
+        case output::brokenpipeignoringsigpipe: dup2(pipeends[1], 1); break;
+        }
         execvp(argv[0], argv.data());
         _exit(127);
     }
-    int waited = 0;
-    waitpid(child, &waited, 0);
+    if (pipeends[1] != -1)
+        close(pipeends[1]);
+
     runresult result;
+    int waited = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (waitpid(child, &waited, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            result.hung = true;
+            kill(child, SIGKILL);
+            waitpid(child, &waited, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     result.out = readfile(folder + "/stdout");
     result.err = readfile(folder + "/stderr");
     result.status = WIFEXITED(waited) ? WEXITSTATUS(waited) : -1;
+    result.signal = WIFSIGNALED(waited) ? WTERMSIG(waited) : 0;
     std::system(("rm -rf " + folder).c_str());
     return result;
 }
@@ -150,6 +196,9 @@ struct endtoendcase {
     std::string out;  // expected standard output, every byte
     std::string err;  // expected standard error, every byte
     int status;
+    // Windows hands a program its arguments in the ANSI code page, so
+    // non-ASCII arguments arrive there as other bytes (a fullwidth 2 as '2').
+    bool linuxonly = false;
 };
 
 void PrintTo(const endtoendcase &c, std::ostream *os) { *os << c.name; }
@@ -159,6 +208,8 @@ class endtoend : public testing::TestWithParam<endtoendcase> {};
 TEST_P(endtoend, convertsbytesexactly)
 {
     const endtoendcase &c = GetParam();
+    if (c.linuxonly && underwine())
+        GTEST_SKIP() << "the arguments arrive as other bytes on Windows";
     runresult result = run(c.args, c.input);
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err, c.err);
@@ -247,6 +298,66 @@ INSTANTIATE_TEST_SUITE_P(inputs, endtoend, testing::Values(
     endtoendcase{"missingfile", {"2", "1", "x.raw"}, sixbytes, "", "ppmwrap: cannot open 'x.raw': No such file or directory\n", 1},
     endtoendcase{"shortnamedfile", {"2", "2", "input.raw"}, counting(7), ppm(2, 2, counting(6)), eoferror, 1}),
     casename);
+
+// Arguments as scripts and typos produce them. Numbers read like atoi (the
+// leading digits), but saturate at the int limits instead of wrapping.
+INSTANTIATE_TEST_SUITE_P(awkwardarguments, endtoend, testing::Values(
+    endtoendcase{"emptywidth", {"", "1"}, sixbytes, "", usage, 1},
+    endtoendcase{"dashalone", {"-"}, sixbytes, "", usage, 1},
+    endtoendcase{"doubledashalone", {"--"}, sixbytes, "", usage, 1},
+    endtoendcase{"leadingspace", {" 2", "1"}, sixbytes, ppm(2, 1, sixbytes), "", 0},
+    endtoendcase{"plussign", {"+2", "+1"}, sixbytes, ppm(2, 1, sixbytes), "", 0},
+    endtoendcase{"hexadecimal", {"0x10", "1"}, sixbytes, "", usage, 1},
+    endtoendcase{"exponent", {"2e3", "1"}, sixbytes, ppm(2, 1, sixbytes), "", 0},
+    endtoendcase{"largestheight", {"1", "2147483647"}, sixbytes,
+                 "P6\n1 2147483647\n255\n" + sixbytes, eoferror, 1},
+    endtoendcase{"heightbeyondint", {"1", "2147483648"}, sixbytes,
+                 "P6\n1 2147483647\n255\n" + sixbytes, eoferror, 1},
+    endtoendcase{"heightfarbeyondint", {"1", "99999999999999999999"}, sixbytes,
+                 "P6\n1 2147483647\n255\n" + sixbytes, eoferror, 1},
+    endtoendcase{"widthfarbelowint", {"-99999999999999999999", "1"}, sixbytes, "", usage, 1},
+    endtoendcase{"skipfarbelowint", {"-h", "-99999999999999999999", "-ro", "-2147483649", "2", "1"}, sixbytes,
+                 ppm(2, 1, sixbytes), "", 0},
+    endtoendcase{"rowskipbeyondint", {"-ro", "2147483648", "1", "1"}, sixbytes, ppm(1, 1, ""), eoferror, 1},
+    endtoendcase{"nonasciidigit", {"\xef\xbc\x92", "1"}, sixbytes, "", usage, 1, true},
+    endtoendcase{"nonasciioption", {"-bgr\xc3\xa9", "2", "1"}, sixbytes, "", usage, 1},
+    endtoendcase{"nonasciibyte", {"-\xff", "2", "1"}, sixbytes, "", usage, 1},
+    endtoendcase{"nonasciifilename", {"2", "1", "caf\xc3\xa9.raw"}, sixbytes, "",
+                 "ppmwrap: cannot open 'caf\xc3\xa9.raw': No such file or directory\n", 1, true},
+    endtoendcase{"directory", {"2", "1", "."}, sixbytes, "", "ppmwrap: cannot open '.': Is a directory\n", 1}),
+    casename);
+
+// The address sanitizer notes each allocation it refuses on a line of its
+// own, starting "==".
+std::string withoutsanitizernotes(const std::string &err)
+{
+#ifdef PPMWRAP_SANITIZED
+    std::istringstream lines(err);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("==", 0) != 0)
+            kept += line + "\n";
+    return kept;
+#else
+    return err;
+#endif
+}
+
+// Rows too big for the address space: the header is out (it comes first),
+// then a clear message, never a crash.
+TEST(endtoendmemory, rowsthatcannotbeallocated)
+{
+    if (underwine())
+        GTEST_SKIP() << "wine's address space is not limited here";
+    for (const char *layout : {"-interpixel", "-interrow"}) {
+        SCOPED_TRACE(layout);
+        runresult result = run({layout, "2147483647", "2"}, sixbytes);
+        EXPECT_EQ(result.out, "P6\n2147483647 2\n255\n");
+        EXPECT_EQ(withoutsanitizernotes(result.err),
+                  "ppmwrap: out of memory allocating a row of 2147483647 elements\n");
+        EXPECT_EQ(result.status, 1);
+    }
+}
 
 // Row-interleaved: the component rows {1, 2}, {3, 4} and {5, 6}.
 INSTANTIATE_TEST_SUITE_P(interrow, endtoend, testing::Values(
@@ -361,17 +472,35 @@ TEST(endtoendfile, namedfileisreadnotstandardinput)
     EXPECT_EQ(result.status, 0);
 }
 
-TEST(endtoendoutput, fulldiskendswithfailure)
+// Output that cannot be written never ends with status 0.
+TEST(endtoendoutput, failedwritesendwithfailure)
 {
-    runresult result = run({"2", "1"}, sixbytes, true, output::devfull);
-    EXPECT_EQ(result.err, "ppmwrap: write error: No space left on device\n");
-    EXPECT_EQ(result.status, 1);
+    runresult full = run({"2", "1"}, sixbytes, true, output::devfull);
+    EXPECT_EQ(full.err, "ppmwrap: write error: No space left on device\n");
+    EXPECT_EQ(full.status, 1);
+    runresult fullandshort = run({"2", "2"}, sixbytes, true, output::devfull);
+    EXPECT_EQ(fullandshort.status, 1);
+    runresult closed = run({"2", "1"}, sixbytes, true, output::closed);
+    EXPECT_EQ(closed.err, "ppmwrap: write error: Bad file descriptor\n");
+    EXPECT_EQ(closed.status, 1);
 }
 
-TEST(endtoendoutput, fulldiskwithshortinputstillfails)
+// A reader that has gone ends the run at once, not after terabytes of
+// input: by SIGPIPE, or, where that is ignored, by the failed write.
+TEST(endtoendoutput, brokenpipeendspromptly)
 {
-    runresult result = run({"2", "2"}, sixbytes, true, output::devfull);
-    EXPECT_EQ(result.status, 1);
+    const std::vector<std::string> endless = {"1000", "2147483647", "/dev/zero"};
+    runresult bysignal = run(endless, "", false, output::brokenpipe);
+    EXPECT_FALSE(bysignal.hung);
+    runresult bywrite = run(endless, "", false, output::brokenpipeignoringsigpipe);
+    EXPECT_FALSE(bywrite.hung);
+    EXPECT_EQ(bywrite.status, 1);
+    if (underwine()) {  // Windows has no SIGPIPE: both are failed writes
+        EXPECT_EQ(bysignal.status, 1);
+        return;
+    }
+    EXPECT_EQ(bysignal.signal, SIGPIPE);
+    EXPECT_EQ(bywrite.err, "ppmwrap: write error: Broken pipe\n");
 }
 
 }  // namespace
