@@ -174,10 +174,11 @@ void ppm_writeppmrow(std::FILE *out, const pixel *row, int cols, sample maxval, 
         packed = static_cast<unsigned char *>(pm_allocrow(cols, 3));  // checks 3 * cols
         packedcols = cols;
     }
-    for (int col = 0; col < cols; col++) {
-        packed[3 * static_cast<std::size_t>(col)] = static_cast<unsigned char>(row[col].r);
-        packed[3 * static_cast<std::size_t>(col) + 1] = static_cast<unsigned char>(row[col].g);
-        packed[3 * static_cast<std::size_t>(col) + 2] = static_cast<unsigned char>(row[col].b);
+    unsigned char *byte = packed;
+    for (int col = 0; col < cols; col++, byte += 3) {
+        byte[0] = static_cast<unsigned char>(row[col].r);
+        byte[1] = static_cast<unsigned char>(row[col].g);
+        byte[2] = static_cast<unsigned char>(row[col].b);
     }
     std::size_t count = 3 * static_cast<std::size_t>(cols);
     if (std::fwrite(packed, 1, count, out) != count)

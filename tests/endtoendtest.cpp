@@ -14,14 +14,13 @@
 
 #include <chrono>
 #include <csignal>
-#include <thread>
-
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <initializer_list>
+#include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -315,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(awkwardarguments, endtoend, testing::Values(
                  "P6\n1 2147483647\n255\n" + sixbytes, eoferror, 1},
     endtoendcase{"heightfarbeyondint", {"1", "99999999999999999999"}, sixbytes,
                  "P6\n1 2147483647\n255\n" + sixbytes, eoferror, 1},
-    endtoendcase{"widthfarbelowint", {"-99999999999999999999", "1"}, sixbytes, "", usage, 1},
+    endtoendcase{"hugenegativewidthisanoption", {"-99999999999999999999", "1"}, sixbytes, "", usage, 1},
     endtoendcase{"skipfarbelowint", {"-h", "-99999999999999999999", "-ro", "-2147483649", "2", "1"}, sixbytes,
                  ppm(2, 1, sixbytes), "", 0},
     endtoendcase{"rowskipbeyondint", {"-ro", "2147483648", "1", "1"}, sixbytes, ppm(1, 1, ""), eoferror, 1},
