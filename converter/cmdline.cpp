@@ -25,37 +25,23 @@ int argtoint(const char *text)
     return value > INT_MAX ? INT_MAX : static_cast<int>(value);
 }
 
-// The options in the order they are tried; each minimum tells its option
-// from every other.
-enum optionid { HEADERSKIP, ROWSKIP, FLAG };
-
-struct option {
-    const char *name;
-    int minchars;
-    optionid id;
-    componentorder order;     // for an order flag, else 0
-    interleaving interleave;  // for an interleave flag, else 0
-};
-
-static const option options[] = {
-    {"-headerskip", 2, HEADERSKIP, componentorder(0), interleaving(0)},
-    {"-rowskip", 3, ROWSKIP, componentorder(0), interleaving(0)},
-    {"-rgb", 3, FLAG, ORDER_RGB, interleaving(0)},
-    {"-rbg", 3, FLAG, ORDER_RBG, interleaving(0)},
-    {"-grb", 3, FLAG, ORDER_GRB, interleaving(0)},
-    {"-gbr", 3, FLAG, ORDER_GBR, interleaving(0)},
-    {"-brg", 3, FLAG, ORDER_BRG, interleaving(0)},
-    {"-bgr", 3, FLAG, ORDER_BGR, interleaving(0)},
-    {"-interpixel", 7, FLAG, componentorder(0), INTERPIXEL},
-    {"-interrow", 7, FLAG, componentorder(0), INTERROW},
-};
-
-static const option *findoption(const char *arg)
+// The options are tried in this order: -headerskip, -rowskip, the six
+// orders of the table of component orders, -interpixel, -interrow. Each
+// minimum tells its option from every other.
+static const componentorderentry *findorder(const char *arg)
 {
-    for (const option &candidate : options)
-        if (pm_keymatch(arg, candidate.name, candidate.minchars))
-            return &candidate;
+    for (const componentorderentry &entry : componentorders)
+        if (pm_keymatch(arg, entry.option, entry.minchars))
+            return &entry;
     return nullptr;
+}
+
+// The value after -headerskip or -rowskip, whatever it looks like.
+static int skipvalue(int *i, int argc, char *argv[])
+{
+    if (++*i >= argc)
+        pm_usage(usagetext);
+    return argtoint(argv[*i]);
 }
 
 convsettings parsecommandline(int *argcp, char *argv[])
@@ -67,18 +53,20 @@ convsettings parsecommandline(int *argcp, char *argv[])
     // "-" alone and "" end the options; "--" is tried like any other.
     int i = 1;
     for (; i < argc && argv[i][0] == '-' && argv[i][1] != '\0'; i++) {
-        const option *found = findoption(argv[i]);
-        if (found == nullptr)
+        const char *arg = argv[i];
+        const componentorderentry *order = nullptr;
+        if (pm_keymatch(arg, "-headerskip", 2))
+            settings.headerskip = skipvalue(&i, argc, argv);
+        else if (pm_keymatch(arg, "-rowskip", 3))
+            settings.rowskip = skipvalue(&i, argc, argv);
+        else if ((order = findorder(arg)) != nullptr)
+            settings.order = order->order;
+        else if (pm_keymatch(arg, "-interpixel", 7))
+            settings.interleave = INTERPIXEL;
+        else if (pm_keymatch(arg, "-interrow", 7))
+            settings.interleave = INTERROW;
+        else
             pm_usage(usagetext);
-        if (found->id != FLAG) {
-            if (++i >= argc)
-                pm_usage(usagetext);
-            (found->id == HEADERSKIP ? settings.headerskip : settings.rowskip) = argtoint(argv[i]);
-        } else if (found->order != 0) {
-            settings.order = found->order;
-        } else {
-            settings.interleave = found->interleave;
-        }
     }
 
     if (i + 2 > argc)

@@ -40,17 +40,29 @@ struct componentsource {
     int b;
 };
 
+// Every component order in one place: the option that selects it, the
+// least number of characters (the dash counted) that still tells it from
+// every other option, and where its colours come from. The option scan and
+// the row readers both read it; it is indexed by order - ORDER_RGB.
+struct componentorderentry {
+    componentorder order;
+    const char *option;
+    int minchars;
+    componentsource source;
+};
+
+inline constexpr componentorderentry componentorders[] = {
+    {ORDER_RGB, "-rgb", 3, {0, 1, 2}},
+    {ORDER_RBG, "-rbg", 3, {0, 2, 1}},
+    {ORDER_GRB, "-grb", 3, {1, 0, 2}},
+    {ORDER_GBR, "-gbr", 3, {2, 0, 1}},
+    {ORDER_BRG, "-brg", 3, {1, 2, 0}},
+    {ORDER_BGR, "-bgr", 3, {2, 1, 0}},
+};
+
 constexpr componentsource sourceof(componentorder order)
 {
-    switch (order) {
-    case ORDER_RBG: return {0, 2, 1};
-    case ORDER_GRB: return {1, 0, 2};
-    case ORDER_GBR: return {2, 0, 1};
-    case ORDER_BRG: return {1, 2, 0};
-    case ORDER_BGR: return {2, 1, 0};
-    case ORDER_RGB: break;
-    }
-    return {0, 1, 2};
+    return componentorders[order - ORDER_RGB].source;
 }
 
 // Like atoi (leading white space, an optional sign, the leading digits, the

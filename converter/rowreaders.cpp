@@ -1,4 +1,5 @@
 #include "convsettings.h"
+#include "widening.h"
 
 static const char eoferror[] = "EOF / read error";
 
@@ -13,74 +14,27 @@ static inline int getbyte(std::FILE *input)
 #endif
 }
 
-static inline sample readsample(std::FILE *input)
-{
-    int byte = getbyte(input);
-    if (byte == EOF)
-        pm_error(eoferror);
-    return byte;
-}
-
 void skipbytes(std::FILE *input, int count)
 {
     for (int i = 0; i < count; i++)
-        readsample(input);
+        if (getbyte(input) == EOF)
+            pm_error(eoferror);
 }
 
-// Reads a fixed group of bytes in one straight run, so that the stream's
-// read position stays in a register from one byte to the next instead of
-// going through memory each time (which costs several times the read).
-template <int count>
-static inline void readgroup(std::FILE *input, sample (&group)[count])
+// fread takes the bytes from the stream one at a time as getc does and stops
+// at the first that fails, so a short count is the end of input (or a read
+// error) at exactly the byte where getc would have met it.
+static void readbytes(std::FILE *input, void *storage, std::size_t count)
 {
-    for (sample &incoming : group)
-        incoming = readsample(input);
+    if (std::fread(storage, 1, count, input) != count)
+        pm_error(eoferror);
 }
-
-// One reader for each order, so that the reorder is fixed when compiled.
-template <componentorder order>
-static void readpixels(std::FILE *input, pixel *pixelrow, int width)
-{
-    constexpr componentsource source = sourceof(order);
-    for (int col = 0; col < width; col++) {
-        sample incoming[3];
-        readgroup(input, incoming);
-        pixelrow[col] = {incoming[source.r], incoming[source.g], incoming[source.b]};
-    }
-}
-
-typedef void (*pixelreader)(std::FILE *input, pixel *pixelrow, int width);
-
-static const pixelreader pixelreaders[] = {
-    readpixels<ORDER_RGB>, readpixels<ORDER_RBG>, readpixels<ORDER_GRB>,
-    readpixels<ORDER_GBR>, readpixels<ORDER_BRG>, readpixels<ORDER_BGR>,
-};
 
 void readpixelrow(std::FILE *input, const convsettings &settings, pixel *pixelrow)
 {
-    pixelreaders[settings.order - ORDER_RGB](input, pixelrow, settings.width);
+    readbytes(input, pixelrow, 3 * static_cast<std::size_t>(settings.width));
+    widenpixels(pixelrow, settings.width, sourceof(settings.order));
     skipbytes(input, settings.rowskip);
-}
-
-static void readsamplerow(std::FILE *input, sample *samplerow, int width)
-{
-    constexpr int groupwidth = 4;
-    int col = 0;
-    for (; width - col >= groupwidth; col += groupwidth) {  // no overflow near INT_MAX
-        sample group[groupwidth];
-        readgroup(input, group);
-        for (int k = 0; k < groupwidth; k++)
-            samplerow[col + k] = group[k];
-    }
-    for (; col < width; col++)
-        samplerow[col] = readsample(input);
-}
-
-static void assemblepixels(const sample *red, const sample *green, const sample *blue, pixel *pixelrow,
-                           int width)
-{
-    for (int col = 0; col < width; col++)
-        pixelrow[col] = {red[col], green[col], blue[col]};
 }
 
 void readcomponentrows(std::FILE *input, const convsettings &settings, sample *componentrows[3],
@@ -88,7 +42,8 @@ void readcomponentrows(std::FILE *input, const convsettings &settings, sample *c
 {
     // All three component rows, each with its skip, come in before any pixel.
     for (int k = 0; k < 3; k++) {
-        readsamplerow(input, componentrows[k], settings.width);
+        readbytes(input, componentrows[k], static_cast<std::size_t>(settings.width));
+        widensamples(componentrows[k], settings.width);
         skipbytes(input, settings.rowskip);
     }
     componentsource source = sourceof(settings.order);

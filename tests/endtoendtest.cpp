@@ -464,6 +464,39 @@ TEST(endtoendlarge, rowsandskipsbeyondthestreambuffers)
     }
 }
 
+// Every order in both layouts, at widths on both sides of each step in
+// which rows are widened and packed, two rows with a one-byte row skip,
+// against images built here byte by byte from the order's name.
+TEST(endtoendwidths, everyorderandlayout)
+{
+    const char *orders[] = {"rgb", "rbg", "grb", "gbr", "brg", "bgr"};
+    const int widths[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64};
+    for (bool interrow : {false, true}) {
+        for (const char *order : orders) {
+            for (int width : widths) {
+                SCOPED_TRACE(std::string(interrow ? "-interrow -" : "-") + order + " width " + std::to_string(width));
+                const std::size_t w = static_cast<std::size_t>(width);
+                const std::string raw = noise(2 * (3 * w + (interrow ? 3 : 1)));
+                std::string samples;
+                for (std::size_t row = 0; row < 2; row++) {
+                    for (std::size_t col = 0; col < w; col++) {
+                        for (char colour : {'r', 'g', 'b'}) {
+                            std::size_t k = static_cast<std::size_t>(std::string(order).find(colour));
+                            samples += interrow ? raw[row * 3 * (w + 1) + k * (w + 1) + col]
+                                                : raw[row * (3 * w + 1) + 3 * col + k];
+                        }
+                    }
+                }
+                runresult result = run({interrow ? "-interrow" : "-interpixel", std::string("-") + order, "-ro", "1",
+                                        std::to_string(width), "2"},
+                                       raw);
+                EXPECT_EQ(result.out, ppm(width, 2, samples));
+                EXPECT_EQ(result.status, 0);
+            }
+        }
+    }
+}
+
 TEST(endtoendfile, namedfileisreadnotstandardinput)
 {
     runresult result = run({"2", "1", "input.raw"}, sixbytes, false);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "orvane.h"
 
@@ -74,6 +75,29 @@ TEST(ppmwriter, widerowstaysexact)
         EXPECT_EQ(static_cast<unsigned char>(text[3 * i]), i & 0xff);
         EXPECT_EQ(static_cast<unsigned char>(text[3 * i + 1]), (i >> 8) & 0xff);
         EXPECT_EQ(static_cast<unsigned char>(text[3 * i + 2]), (i * 7) & 0xff);
+    }
+}
+
+// Rows of every width up to past a few vector widths, so that each packing
+// step and the bytes left after the last one are all checked.
+TEST(ppmwriter, everywidthpacksexactly)
+{
+    for (int cols = 1; cols <= 70; cols++) {
+        SCOPED_TRACE("width " + std::to_string(cols));
+        std::vector<pixel> row(static_cast<std::size_t>(cols));
+        std::string expected;
+        for (int col = 0; col < cols; col++) {
+            row[static_cast<std::size_t>(col)] = {(col * 3) & 0xff, 255 - col, (col * 91 + 7) & 0xff};
+            expected += {static_cast<char>((col * 3) & 0xff), static_cast<char>(255 - col),
+                         static_cast<char>((col * 91 + 7) & 0xff)};
+        }
+        std::FILE *file = std::tmpfile();
+        ppm_writeppmrow(file, row.data(), cols, 255, 0);
+        std::string written(expected.size(), '\0');
+        std::rewind(file);
+        ASSERT_EQ(std::fread(written.data(), 1, written.size() + 1, file), written.size());
+        std::fclose(file);
+        EXPECT_EQ(written, expected);
     }
 }
 

@@ -1,5 +1,7 @@
 // Fuzzes the whole conversion in one process: the fuzz data is an argument
-// list, one argument a line, then a NUL byte, then the input bytes.
+// list, one argument a line, then a NUL byte, then the input bytes. Every
+// run whose command line is accepted is checked byte for byte, and for its
+// status, against a plain model of the conversion written out below.
 //
 // The library ends every run through pm_exit, which here throws instead of
 // ending the process; standard input, output and error are swapped for
@@ -33,6 +35,55 @@ std::FILE *openinput(std::vector<char> &bytes)
     if (bytes.empty())
         return std::fopen("/dev/null", "rb");
     return fmemopen(bytes.data(), bytes.size(), "rb");
+}
+
+// Standard output of a run, caught whole.
+std::string written;
+
+ssize_t catchoutput(void *, const char *bytes, std::size_t count)
+{
+    written.append(bytes, count);
+    return static_cast<ssize_t>(count);
+}
+
+std::FILE *openoutput()
+{
+    written.clear();
+    return fopencookie(nullptr, "wb", {nullptr, catchoutput, nullptr, nullptr});
+}
+
+struct modelresult {
+    std::string out;
+    int status;
+};
+
+// The conversion one byte at a time: the header, the header bytes skipped,
+// then each row in its layout with its skips; the first byte missing ends
+// the run with status 1, the row under way dropped. Each colour comes from
+// the incoming sample that the order's name puts it at.
+modelresult model(const convsettings &settings, const std::vector<char> &input)
+{
+    static const char *const ordernames[] = {"rgb", "rbg", "grb", "gbr", "brg", "bgr"};
+    const std::string order = ordernames[settings.order - 1];
+    const std::size_t width = static_cast<std::size_t>(settings.width);
+    const std::size_t rowskip = settings.rowskip > 0 ? static_cast<std::size_t>(settings.rowskip) : 0;
+    std::size_t at = settings.headerskip > 0 ? static_cast<std::size_t>(settings.headerskip) : 0;
+    modelresult result = {"P6\n" + std::to_string(settings.width) + " " + std::to_string(settings.height) + "\n255\n", 1};
+    // The bytes one image row takes, skips included, and where the byte of
+    // column col's k-th incoming sample lies within them.
+    const std::size_t rowbytes = settings.interleave == INTERROW ? 3 * (width + rowskip) : 3 * width + rowskip;
+    auto offset = [&](std::size_t col, std::size_t k) {
+        return settings.interleave == INTERROW ? k * (width + rowskip) + col : 3 * col + k;
+    };
+    for (int row = 0; row < settings.height; row++, at += rowbytes) {
+        if (at > input.size() || input.size() - at < rowbytes)
+            return result;
+        for (std::size_t col = 0; col < width; col++)
+            for (char colour : {'r', 'g', 'b'})
+                result.out += input[at + offset(col, order.find(colour))];
+    }
+    result.status = 0;
+    return result;
 }
 
 }  // namespace
@@ -86,13 +137,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     std::FILE *realin = stdin, *realout = stdout, *realerr = stderr;
     stdin = openinput(input);
-    stdout = std::fopen("/dev/null", "wb");
+    stdout = openoutput();
     stderr = std::fopen("/dev/null", "wb");
     int status = -1;
+    bool checked = false;
+    modelresult expected;
     try {
         convsettings settings = parsecommandline(&argc, argv.data());
-        if (settings.width <= 1 << 16)  // wider rows only slow the search
+        if (settings.width <= 1 << 16) {  // wider rows only slow the search
+            checked = true;
+            expected = model(settings, input);
             convert(settings);
+        }
     } catch (const runended &end) {
         status = end.status;
     }
@@ -106,6 +162,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     stdin = realin;
     stdout = realout;
     stderr = realerr;
+    if (checked && (status != expected.status || written != expected.out)) {
+        std::fprintf(stderr, "conversion differs from the model: status %d, expected %d; %zu bytes out, expected %zu\n",
+                     status, expected.status, written.size(), expected.out.size());
+        std::abort();
+    }
     for (void *row : rowsofthisrun)
         std::free(row);
     rowsofthisrun.clear();

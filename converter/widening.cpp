@@ -1,0 +1,171 @@
+#include "widening.h"
+
+#include <cstddef>
+#include <cstring>
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define HAVE_SSSE3_PATH 1
+#include <immintrin.h>
+#endif
+
+// Pixel col's storage starts at byte 12 x col, at or past its own three
+// bytes (3 x col), and the bytes of every later pixel lie past that. So the
+// pixels are made from the last back to the first, each from bytes that no
+// earlier step has overwritten; the samples of a sample row likewise.
+static void widenpixelrange(pixel *row, int first, int end, componentsource source)
+{
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(row);
+    for (int col = end; col-- > first;) {
+        const unsigned char *incoming = bytes + 3 * static_cast<std::size_t>(col);
+        const sample from[3] = {incoming[0], incoming[1], incoming[2]};
+        row[col] = {from[source.r], from[source.g], from[source.b]};
+    }
+}
+
+static void widensamplerange(sample *row, int first, int end)
+{
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(row);
+    for (int col = end; col-- > first;)
+        row[col] = bytes[col];
+}
+
+static void assemblepixelrange(const sample *red, const sample *green, const sample *blue, pixel *row,
+                               int first, int end)
+{
+    for (int col = first; col < end; col++)
+        row[col] = {red[col], green[col], blue[col]};
+}
+
+static void widenpixelsportable(pixel *row, int width, componentsource source)
+{
+    widenpixelrange(row, 0, width, source);
+}
+
+static void widensamplesportable(sample *row, int count)
+{
+    widensamplerange(row, 0, count);
+}
+
+static void assemblepixelsportable(const sample *red, const sample *green, const sample *blue, pixel *row,
+                                   int width)
+{
+    assemblepixelrange(red, green, blue, row, 0, width);
+}
+
+#ifdef HAVE_SSSE3_PATH
+
+// Four pixels at a time: their twelve bytes become three vectors of four
+// samples, each byte shuffled straight into the low byte of its sample,
+// the other three bytes zeroed.
+__attribute__((target("ssse3"))) static void widenpixelsssse3(pixel *row, int width, componentsource source)
+{
+    // Sample n of a group (0 to 11) is colour n % 3 of pixel n / 3, which
+    // comes from that pixel's byte from[n % 3].
+    const int from[3] = {source.r, source.g, source.b};
+    alignas(16) char masks[3][16];
+    for (int n = 0; n < 12; n++)
+        for (int k = 0; k < 4; k++)
+            masks[n / 4][4 * (n % 4) + k] = k == 0 ? static_cast<char>(3 * (n / 3) + from[n % 3]) : '\x80';
+    const __m128i mask0 = _mm_load_si128(reinterpret_cast<const __m128i *>(masks[0]));
+    const __m128i mask1 = _mm_load_si128(reinterpret_cast<const __m128i *>(masks[1]));
+    const __m128i mask2 = _mm_load_si128(reinterpret_cast<const __m128i *>(masks[2]));
+
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(row);
+    int grouped = width - width % 4;
+    widenpixelrange(row, grouped, width, source);
+    for (int col = grouped - 4; col >= 0; col -= 4) {
+        // Exactly the group's twelve bytes: nothing past the row is read.
+        const unsigned char *incoming = bytes + 3 * static_cast<std::size_t>(col);
+        int last4;
+        std::memcpy(&last4, incoming + 8, sizeof last4);
+        __m128i group = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(incoming)),
+                                           _mm_cvtsi32_si128(last4));
+        __m128i *out = reinterpret_cast<__m128i *>(row + col);
+        _mm_storeu_si128(out, _mm_shuffle_epi8(group, mask0));
+        _mm_storeu_si128(out + 1, _mm_shuffle_epi8(group, mask1));
+        _mm_storeu_si128(out + 2, _mm_shuffle_epi8(group, mask2));
+    }
+}
+
+// Sixteen samples at a time, zero-extended from bytes.
+__attribute__((target("ssse3"))) static void widensamplesssse3(sample *row, int count)
+{
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(row);
+    const __m128i zero = _mm_setzero_si128();
+    int grouped = count - count % 16;
+    widensamplerange(row, grouped, count);
+    for (int col = grouped - 16; col >= 0; col -= 16) {
+        __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + col));
+        __m128i low = _mm_unpacklo_epi8(group, zero);
+        __m128i high = _mm_unpackhi_epi8(group, zero);
+        __m128i *out = reinterpret_cast<__m128i *>(row + col);
+        _mm_storeu_si128(out, _mm_unpacklo_epi16(low, zero));
+        _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(low, zero));
+        _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(high, zero));
+        _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(high, zero));
+    }
+}
+
+// Four columns at a time: three vectors of red, green and blue become three
+// vectors of pixels, r0 g0 b0 r1 | g1 b1 r2 g2 | b2 r3 g3 b3.
+__attribute__((target("ssse3"))) static void assemblepixelsssse3(const sample *red, const sample *green,
+                                                                 const sample *blue, pixel *row, int width)
+{
+    int grouped = width - width % 4;
+    for (int col = 0; col < grouped; col += 4) {
+        __m128 r = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(red + col)));
+        __m128 g = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(green + col)));
+        __m128 b = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(blue + col)));
+        __m128 rglow = _mm_unpacklo_ps(r, g);                             // r0 g0 r1 g1
+        __m128 rghigh = _mm_unpackhi_ps(r, g);                            // r2 g2 r3 g3
+        __m128 b0r1 = _mm_shuffle_ps(b, r, _MM_SHUFFLE(1, 1, 0, 0));      // b0 b0 r1 r1
+        __m128 g1b1 = _mm_shuffle_ps(g, b, _MM_SHUFFLE(1, 1, 1, 1));      // g1 g1 b1 b1
+        __m128 b2r3 = _mm_shuffle_ps(b, r, _MM_SHUFFLE(3, 3, 2, 2));      // b2 b2 r3 r3
+        __m128 g3b3 = _mm_shuffle_ps(g, b, _MM_SHUFFLE(3, 3, 3, 3));      // g3 g3 b3 b3
+        __m128i *out = reinterpret_cast<__m128i *>(row + col);
+        _mm_storeu_si128(out, _mm_castps_si128(_mm_shuffle_ps(rglow, b0r1, _MM_SHUFFLE(2, 0, 1, 0))));
+        _mm_storeu_si128(out + 1, _mm_castps_si128(_mm_shuffle_ps(g1b1, rghigh, _MM_SHUFFLE(1, 0, 2, 0))));
+        _mm_storeu_si128(out + 2, _mm_castps_si128(_mm_shuffle_ps(b2r3, g3b3, _MM_SHUFFLE(2, 0, 2, 0))));
+    }
+    assemblepixelrange(red, green, blue, row, grouped, width);
+}
+
+#endif
+
+static const wideningpath paths[] = {
+    {"portable", widenpixelsportable, widensamplesportable, assemblepixelsportable},
+#ifdef HAVE_SSSE3_PATH
+    {"ssse3", widenpixelsssse3, widensamplesssse3, assemblepixelsssse3},
+#endif
+};
+
+std::span<const wideningpath> wideningpaths()
+{
+#ifdef HAVE_SSSE3_PATH
+    static const std::size_t usable = __builtin_cpu_supports("ssse3") ? 2 : 1;
+#else
+    static const std::size_t usable = 1;
+#endif
+    return {paths, usable};
+}
+
+static const wideningpath &chosenpath()
+{
+    static const wideningpath &chosen = wideningpaths().back();
+    return chosen;
+}
+
+void widenpixels(pixel *row, int width, componentsource source)
+{
+    chosenpath().widenpixels(row, width, source);
+}
+
+void widensamples(sample *row, int count)
+{
+    chosenpath().widensamples(row, count);
+}
+
+void assemblepixels(const sample *red, const sample *green, const sample *blue, pixel *row, int width)
+{
+    chosenpath().assemblepixels(red, green, blue, row, width);
+}
