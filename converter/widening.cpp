@@ -130,19 +130,108 @@ __attribute__((target("ssse3"))) static void assemblepixelsssse3(const sample *r
     assemblepixelrange(red, green, blue, row, grouped, width);
 }
 
+// Eight pixels at a time, as the four-pixel code does, in twice the width.
+// A 256-bit shuffle moves bytes only within each 128-bit half, so each half
+// gets a 16-byte window of the group's 24 bytes that holds all it needs:
+// the first window (bytes 0 to 15) for samples 0 to 11, the second (bytes 8
+// to 23) for samples 12 to 23.
+__attribute__((target("avx2"))) static void widenpixelsavx2(pixel *row, int width, componentsource source)
+{
+    const int from[3] = {source.r, source.g, source.b};
+    alignas(32) char masks[3][32];
+    for (int n = 0; n < 24; n++) {
+        int windowstart = n < 12 ? 0 : 8;
+        for (int k = 0; k < 4; k++)
+            masks[n / 8][4 * (n % 8) + k] =
+                k == 0 ? static_cast<char>(3 * (n / 3) + from[n % 3] - windowstart) : '\x80';
+    }
+    const __m256i mask0 = _mm256_load_si256(reinterpret_cast<const __m256i *>(masks[0]));
+    const __m256i mask1 = _mm256_load_si256(reinterpret_cast<const __m256i *>(masks[1]));
+    const __m256i mask2 = _mm256_load_si256(reinterpret_cast<const __m256i *>(masks[2]));
+
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(row);
+    int grouped = width - width % 8;
+    widenpixelrange(row, grouped, width, source);
+    for (int col = grouped - 8; col >= 0; col -= 8) {
+        const unsigned char *incoming = bytes + 3 * static_cast<std::size_t>(col);
+        __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(incoming));
+        __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(incoming + 8));
+        __m256i firstfirst = _mm256_broadcastsi128_si256(first);
+        __m256i firstsecond = _mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1);
+        __m256i secondsecond = _mm256_broadcastsi128_si256(second);
+        __m256i *out = reinterpret_cast<__m256i *>(row + col);
+        _mm256_storeu_si256(out, _mm256_shuffle_epi8(firstfirst, mask0));
+        _mm256_storeu_si256(out + 1, _mm256_shuffle_epi8(firstsecond, mask1));
+        _mm256_storeu_si256(out + 2, _mm256_shuffle_epi8(secondsecond, mask2));
+    }
+}
+
+// Thirty-two samples at a time; all 32 bytes are loaded before the first
+// store, which at the start of the row lands on them.
+__attribute__((target("avx2"))) static void widensamplesavx2(sample *row, int count)
+{
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(row);
+    int grouped = count - count % 32;
+    widensamplerange(row, grouped, count);
+    for (int col = grouped - 32; col >= 0; col -= 32) {
+        __m256i group = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + col));
+        __m128i low = _mm256_castsi256_si128(group);
+        __m128i high = _mm256_extracti128_si256(group, 1);
+        __m256i *out = reinterpret_cast<__m256i *>(row + col);
+        _mm256_storeu_si256(out, _mm256_cvtepu8_epi32(low));
+        _mm256_storeu_si256(out + 1, _mm256_cvtepu8_epi32(_mm_srli_si128(low, 8)));
+        _mm256_storeu_si256(out + 2, _mm256_cvtepu8_epi32(high));
+        _mm256_storeu_si256(out + 3, _mm256_cvtepu8_epi32(_mm_srli_si128(high, 8)));
+    }
+}
+
+// Eight columns at a time. One index spreads all three colours across an
+// output vector at once (the colour that belongs at each place is then
+// picked by two blends): r0 g0 b0 r1 g1 b1 r2 g2 | b2 r3 g3 b3 r4 g4 b4 r5 |
+// g5 b5 r6 g6 b6 r7 g7 b7.
+__attribute__((target("avx2"))) static void assemblepixelsavx2(const sample *red, const sample *green,
+                                                               const sample *blue, pixel *row, int width)
+{
+    const __m256i spread0 = _mm256_setr_epi32(0, 0, 0, 1, 1, 1, 2, 2);
+    const __m256i spread1 = _mm256_setr_epi32(2, 3, 3, 3, 4, 4, 4, 5);
+    const __m256i spread2 = _mm256_setr_epi32(5, 5, 6, 6, 6, 7, 7, 7);
+    const int secondthird = 0x92, lastthird = 0x24;  // places 1 4 7 and 2 5 of each vector
+    int grouped = width - width % 8;
+    for (int col = 0; col < grouped; col += 8) {
+        __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(red + col));
+        __m256i g = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(green + col));
+        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(blue + col));
+        __m256i out0 = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(r, spread0),
+                                          _mm256_permutevar8x32_epi32(g, spread0), secondthird);
+        out0 = _mm256_blend_epi32(out0, _mm256_permutevar8x32_epi32(b, spread0), lastthird);
+        __m256i out1 = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(b, spread1),
+                                          _mm256_permutevar8x32_epi32(r, spread1), secondthird);
+        out1 = _mm256_blend_epi32(out1, _mm256_permutevar8x32_epi32(g, spread1), lastthird);
+        __m256i out2 = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(g, spread2),
+                                          _mm256_permutevar8x32_epi32(b, spread2), secondthird);
+        out2 = _mm256_blend_epi32(out2, _mm256_permutevar8x32_epi32(r, spread2), lastthird);
+        __m256i *out = reinterpret_cast<__m256i *>(row + col);
+        _mm256_storeu_si256(out, out0);
+        _mm256_storeu_si256(out + 1, out1);
+        _mm256_storeu_si256(out + 2, out2);
+    }
+    assemblepixelrange(red, green, blue, row, grouped, width);
+}
+
 #endif
 
 static const wideningpath paths[] = {
     {"portable", widenpixelsportable, widensamplesportable, assemblepixelsportable},
 #ifdef HAVE_SSSE3_PATH
     {"ssse3", widenpixelsssse3, widensamplesssse3, assemblepixelsssse3},
+    {"avx2", widenpixelsavx2, widensamplesavx2, assemblepixelsavx2},
 #endif
 };
 
 std::span<const wideningpath> wideningpaths()
 {
 #ifdef HAVE_SSSE3_PATH
-    static const std::size_t usable = __builtin_cpu_supports("ssse3") ? 2 : 1;
+    static const std::size_t usable = !__builtin_cpu_supports("ssse3") ? 1 : !__builtin_cpu_supports("avx2") ? 2 : 3;
 #else
     static const std::size_t usable = 1;
 #endif

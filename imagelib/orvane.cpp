@@ -1,4 +1,5 @@
 #include "orvane.h"
+#include "packing.h"
 
 #include <sys/stat.h>
 
@@ -6,10 +7,6 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
 
 static char programname[256] = "ppmwrap";
 
@@ -163,27 +160,9 @@ void ppm_writeppminit(std::FILE *out, int cols, int rows, sample maxval, int for
         writefailed();
 }
 
-// Each sample's low byte, in order: a pixel row is its samples red, green,
-// blue, one pixel after the other, with no gap (pixel holds three samples
-// and nothing else).
+// A pixel row is its samples red, green, blue, one pixel after the other,
+// with no gap: pixel holds three samples and nothing else.
 static_assert(sizeof(pixel) == 3 * sizeof(sample));
-
-static void packsamples(const sample *samples, std::size_t count, unsigned char *bytes)
-{
-    std::size_t done = 0;
-#if defined(__SSE2__) || defined(_M_X64)
-    // Sixteen samples at a time; they are 0 to 255, so the saturating packs
-    // keep every value as it is.
-    for (; count - done >= 16; done += 16) {
-        const __m128i *in = reinterpret_cast<const __m128i *>(samples + done);
-        __m128i low = _mm_packs_epi32(_mm_loadu_si128(in), _mm_loadu_si128(in + 1));
-        __m128i high = _mm_packs_epi32(_mm_loadu_si128(in + 2), _mm_loadu_si128(in + 3));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(bytes + done), _mm_packus_epi16(low, high));
-    }
-#endif
-    for (; done < count; done++)
-        bytes[done] = static_cast<unsigned char>(samples[done]);
-}
 
 void ppm_writeppmrow(std::FILE *out, const pixel *row, int cols, sample maxval, int format)
 {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "orvane.h"
+#include "packing.h"
 
 namespace {
 
@@ -78,26 +79,24 @@ TEST(ppmwriter, widerowstaysexact)
     }
 }
 
-// Rows of every width up to past a few vector widths, so that each packing
-// step and the bytes left after the last one are all checked.
-TEST(ppmwriter, everywidthpacksexactly)
+// Every packing path, at every length up to past a few vector widths, so
+// that each vector step and the samples left after the last one are
+// checked; the bytes just past the end must stay untouched.
+TEST(ppmwriter, everypackingpathpacksexactly)
 {
-    for (int cols = 1; cols <= 70; cols++) {
-        SCOPED_TRACE("width " + std::to_string(cols));
-        std::vector<pixel> row(static_cast<std::size_t>(cols));
-        std::string expected;
-        for (int col = 0; col < cols; col++) {
-            row[static_cast<std::size_t>(col)] = {(col * 3) & 0xff, 255 - col, (col * 91 + 7) & 0xff};
-            expected += {static_cast<char>((col * 3) & 0xff), static_cast<char>(255 - col),
-                         static_cast<char>((col * 91 + 7) & 0xff)};
+    for (const packingpath &path : packingpaths()) {
+        for (std::size_t count = 1; count <= 100; count++) {
+            SCOPED_TRACE(std::string(path.name) + " count " + std::to_string(count));
+            std::vector<sample> samples(count);
+            std::string expected;
+            for (std::size_t i = 0; i < count; i++) {
+                samples[i] = static_cast<sample>((i * 91 + 255) % 256);
+                expected.push_back(static_cast<char>(samples[i]));
+            }
+            std::string packed(count + 4, '#');
+            path.packsamples(samples.data(), count, reinterpret_cast<unsigned char *>(packed.data()));
+            EXPECT_EQ(packed, expected + "####");
         }
-        std::FILE *file = std::tmpfile();
-        ppm_writeppmrow(file, row.data(), cols, 255, 0);
-        std::string written(expected.size(), '\0');
-        std::rewind(file);
-        ASSERT_EQ(std::fread(written.data(), 1, written.size() + 1, file), written.size());
-        std::fclose(file);
-        EXPECT_EQ(written, expected);
     }
 }
 

@@ -105,7 +105,9 @@ TEST(widening, everypathkeepseverybytevalue)
 TEST(widening, vectorpathisusedwheretheprocessorhasit)
 {
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    if (__builtin_cpu_supports("ssse3")) {
+    if (__builtin_cpu_supports("avx2")) {
+        EXPECT_STREQ(wideningpaths().back().name, "avx2");
+    } else if (__builtin_cpu_supports("ssse3")) {
         EXPECT_STREQ(wideningpaths().back().name, "ssse3");
     }
 #endif

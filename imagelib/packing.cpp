@@ -1,0 +1,73 @@
+#include "packing.h"
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define HAVE_VECTOR_PATHS 1
+#include <immintrin.h>
+#endif
+
+static void packsamplesportable(const sample *samples, std::size_t count, unsigned char *bytes)
+{
+    for (std::size_t done = 0; done < count; done++)
+        bytes[done] = static_cast<unsigned char>(samples[done]);
+}
+
+#ifdef HAVE_VECTOR_PATHS
+
+// Sixteen samples at a time. They are 0 to 255, so the saturating packs
+// keep every value as it is.
+__attribute__((target("sse2"))) static void packsamplessse2(const sample *samples, std::size_t count,
+                                                           unsigned char *bytes)
+{
+    std::size_t done = 0;
+    for (; count - done >= 16; done += 16) {
+        const __m128i *in = reinterpret_cast<const __m128i *>(samples + done);
+        __m128i low = _mm_packs_epi32(_mm_loadu_si128(in), _mm_loadu_si128(in + 1));
+        __m128i high = _mm_packs_epi32(_mm_loadu_si128(in + 2), _mm_loadu_si128(in + 3));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(bytes + done), _mm_packus_epi16(low, high));
+    }
+    packsamplesportable(samples + done, count - done, bytes + done);
+}
+
+// Thirty-two samples at a time. The packs work within each 128-bit half, so
+// their result holds the four-byte runs of the four inputs a b c d as
+// a0 b0 c0 d0 a1 b1 c1 d1; one permutation puts them back in order.
+__attribute__((target("avx2"))) static void packsamplesavx2(const sample *samples, std::size_t count,
+                                                           unsigned char *bytes)
+{
+    const __m256i inorder = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    std::size_t done = 0;
+    for (; count - done >= 32; done += 32) {
+        const __m256i *in = reinterpret_cast<const __m256i *>(samples + done);
+        __m256i ab = _mm256_packs_epi32(_mm256_loadu_si256(in), _mm256_loadu_si256(in + 1));
+        __m256i cd = _mm256_packs_epi32(_mm256_loadu_si256(in + 2), _mm256_loadu_si256(in + 3));
+        __m256i packed = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(ab, cd), inorder);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(bytes + done), packed);
+    }
+    packsamplesportable(samples + done, count - done, bytes + done);
+}
+
+#endif
+
+static const packingpath paths[] = {
+    {"portable", packsamplesportable},
+#ifdef HAVE_VECTOR_PATHS
+    {"sse2", packsamplessse2},
+    {"avx2", packsamplesavx2},
+#endif
+};
+
+std::span<const packingpath> packingpaths()
+{
+#ifdef HAVE_VECTOR_PATHS
+    static const std::size_t usable = !__builtin_cpu_supports("sse2") ? 1 : !__builtin_cpu_supports("avx2") ? 2 : 3;
+#else
+    static const std::size_t usable = 1;
+#endif
+    return {paths, usable};
+}
+
+void packsamples(const sample *samples, std::size_t count, unsigned char *bytes)
+{
+    static const packingpath &chosen = packingpaths().back();
+    chosen.packsamples(samples, count, bytes);
+}
