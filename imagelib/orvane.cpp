@@ -1,7 +1,11 @@
 #include "orvane.h"
 #include "packing.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 #include <cerrno>
 #include <cstdarg>
@@ -74,6 +78,40 @@ int pm_keymatch(const char *arg, const char *keyword, int minchars)
     return std::strncmp(arg, keyword, length) == 0 && length <= std::strlen(keyword);
 }
 
+#ifdef _WIN32
+
+// Text in UTF-8, as the program holds it, to UTF-16 for the calls that take
+// names and console text; null when it cannot be had.
+static wchar_t *widetext(const char *text)
+{
+    int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    wchar_t *wide = length > 0 ? static_cast<wchar_t *>(std::malloc(static_cast<std::size_t>(length) * sizeof(wchar_t)))
+                               : nullptr;
+    if (wide != nullptr)
+        MultiByteToWideChar(CP_UTF8, 0, text, -1, wide, length);
+    return wide;
+}
+
+#endif
+
+// A console on Windows shows UTF-16 text and would garble UTF-8 bytes; a
+// file or a pipe gets the bytes as they are, as everywhere else.
+static void writemessage(const char *text)
+{
+#ifdef _WIN32
+    HANDLE console = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode;
+    wchar_t *wide = GetConsoleMode(console, &mode) ? widetext(text) : nullptr;
+    if (wide != nullptr) {
+        DWORD written;
+        WriteConsoleW(console, wide, static_cast<DWORD>(wcslen(wide)), &written, nullptr);
+        std::free(wide);
+        return;
+    }
+#endif
+    std::fputs(text, stderr);
+}
+
 // Every failure ends here. Standard output goes first so that the header and
 // every finished row reach it before the process ends; a failure of that
 // flush cannot change the status, which is already 1.
@@ -82,9 +120,20 @@ int pm_keymatch(const char *arg, const char *keyword, int minchars)
     std::fflush(stdout);
     std::va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    std::va_list again;
+    va_copy(again, args);
+    int length = std::vsnprintf(nullptr, 0, format, args);
     va_end(args);
-    std::fputc('\n', stderr);
+    char *text = length >= 0 ? static_cast<char *>(std::malloc(static_cast<std::size_t>(length) + 2)) : nullptr;
+    if (text != nullptr) {
+        std::vsnprintf(text, static_cast<std::size_t>(length) + 1, format, again);
+        std::strcpy(text + length, "\n");
+        writemessage(text);
+    } else {  // no memory for the line: the bytes as they are still tell what happened
+        std::vfprintf(stderr, format, again);
+        std::fputc('\n', stderr);
+    }
+    va_end(again);
     pm_exit(1);
 }
 
@@ -103,25 +152,49 @@ void pm_error(const char *message)
     die("%s: write error: %s", programname, std::strerror(errno));
 }
 
+// Opens name for reading in binary mode; null with errno set when it cannot
+// be opened, and EISDIR for a directory. Windows takes names in UTF-16, so
+// the name is converted from UTF-8 rather than read in the ANSI code page.
+static std::FILE *openforreading(const char *name)
+{
+#ifdef _WIN32
+    wchar_t *widename = widetext(name);
+    if (widename == nullptr) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    std::FILE *stream = _wfopen(widename, L"rb");
+    int reason = errno;
+    // Windows refuses a directory as "Permission denied"; say what it is.
+    DWORD attributes = stream == nullptr ? GetFileAttributesW(widename) : INVALID_FILE_ATTRIBUTES;
+    std::free(widename);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        reason = EISDIR;
+    errno = reason;
+    return stream;
+#else
+    std::FILE *stream = std::fopen(name, "rb");
+    if (stream == nullptr)
+        return nullptr;
+    // A directory opens here and would fail only at the first read, after
+    // the header went out; it is refused now instead.
+    struct stat status;
+    if (fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode)) {
+        std::fclose(stream);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return stream;
+#endif
+}
+
 std::FILE *pm_openr(const char *name)
 {
     if (std::strcmp(name, "-") == 0)
         return stdin;
-    std::FILE *stream = std::fopen(name, "rb");
-    int reason = errno;
-    // A directory opens on Linux and fails only at the first read; Windows
-    // refuses it as "Permission denied". Both are reported as what they are.
-    struct stat status;
-    bool directory = stream != nullptr ? fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode)
-                                       : stat(name, &status) == 0 && S_ISDIR(status.st_mode);
-    if (directory) {
-        if (stream != nullptr)
-            std::fclose(stream);
-        stream = nullptr;
-        reason = EISDIR;
-    }
+    std::FILE *stream = openforreading(name);
     if (stream == nullptr)
-        die("%s: cannot open '%s': %s", programname, name, std::strerror(reason));
+        die("%s: cannot open '%s': %s", programname, name, std::strerror(errno));
     if (filebufferowner == nullptr) {
         std::setvbuf(stream, filebuffer, _IOFBF, streambuffersize);
         filebufferowner = stream;

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <random>
 #include <sstream>
@@ -90,6 +92,11 @@ bool underwine()
     return commandundertest().front().find("wine") != std::string::npos;
 }
 
+bool underqemu()
+{
+    return commandundertest().front().find("qemu") != std::string::npos;
+}
+
 std::string readfile(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -112,9 +119,9 @@ std::string makeworkfolder()
     return folder;
 }
 
-// Every run but those under wine or the address sanitizer (both of which
-// reserve vast address ranges) gets a few gigabytes of address space, so
-// that an allocation too big for it fails the same way on every machine.
+// Every run but those under wine, qemu or the address sanitizer (all of
+// which reserve vast address ranges) gets a few gigabytes of address space,
+// so that an allocation too big for it fails the same way on every machine.
 const rlim_t addressspacelimit = rlim_t(4) << 30;
 
 bool limitaddressspace()
@@ -122,15 +129,18 @@ bool limitaddressspace()
 #ifdef PPMWRAP_SANITIZED
     return false;
 #else
-    return !underwine();
+    return !underwine() && !underqemu();
 #endif
 }
 
+// prepare, when given, lays out more files in the working folder first.
 runresult run(const std::vector<std::string> &args, const std::string &input, bool stdinfeeds = true,
-              output out = output::file)
+              output out = output::file, const std::function<void(const std::string &folder)> &prepare = nullptr)
 {
     std::string folder = makeworkfolder();
     writefile(folder + "/input.raw", input);
+    if (prepare)
+        prepare(folder);
     std::vector<std::string> command = commandundertest();
     command.insert(command.end(), args.begin(), args.end());
     std::vector<char *> argv;
@@ -195,9 +205,6 @@ struct endtoendcase {
     std::string out;  // expected standard output, every byte
     std::string err;  // expected standard error, every byte
     int status;
-    // Windows hands a program its arguments in the ANSI code page, so
-    // non-ASCII arguments arrive there as other bytes (a fullwidth 2 as '2').
-    bool linuxonly = false;
 };
 
 void PrintTo(const endtoendcase &c, std::ostream *os) { *os << c.name; }
@@ -207,8 +214,6 @@ class endtoend : public testing::TestWithParam<endtoendcase> {};
 TEST_P(endtoend, convertsbytesexactly)
 {
     const endtoendcase &c = GetParam();
-    if (c.linuxonly && underwine())
-        GTEST_SKIP() << "the arguments arrive as other bytes on Windows";
     runresult result = run(c.args, c.input);
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err, c.err);
@@ -295,6 +300,8 @@ INSTANTIATE_TEST_SUITE_P(inputs, endtoend, testing::Values(
     endtoendcase{"namedfile", {"-bgr", "2", "1", "input.raw"}, sixbytes, ppm(2, 1, bytes({3, 2, 1, 6, 5, 4})), "", 0},
     endtoendcase{"dashisstandardinput", {"-bgr", "2", "1", "-"}, sixbytes, ppm(2, 1, bytes({3, 2, 1, 6, 5, 4})), "", 0},
     endtoendcase{"missingfile", {"2", "1", "x.raw"}, sixbytes, "", "ppmwrap: cannot open 'x.raw': No such file or directory\n", 1},
+    endtoendcase{"missingfileunicodename", {"2", "1", "нет-файла.raw"}, sixbytes, "",
+                 "ppmwrap: cannot open 'нет-файла.raw': No such file or directory\n", 1},
     endtoendcase{"shortnamedfile", {"2", "2", "input.raw"}, counting(7), ppm(2, 2, counting(6)), eoferror, 1}),
     casename);
 
@@ -318,11 +325,11 @@ INSTANTIATE_TEST_SUITE_P(awkwardarguments, endtoend, testing::Values(
     endtoendcase{"skipfarbelowint", {"-h", "-99999999999999999999", "-ro", "-2147483649", "2", "1"}, sixbytes,
                  ppm(2, 1, sixbytes), "", 0},
     endtoendcase{"rowskipbeyondint", {"-ro", "2147483648", "1", "1"}, sixbytes, ppm(1, 1, ""), eoferror, 1},
-    endtoendcase{"nonasciidigit", {"\xef\xbc\x92", "1"}, sixbytes, "", usage, 1, true},
+    endtoendcase{"nonasciidigit", {"\xef\xbc\x92", "1"}, sixbytes, "", usage, 1},
     endtoendcase{"nonasciioption", {"-bgr\xc3\xa9", "2", "1"}, sixbytes, "", usage, 1},
     endtoendcase{"nonasciibyte", {"-\xff", "2", "1"}, sixbytes, "", usage, 1},
     endtoendcase{"nonasciifilename", {"2", "1", "caf\xc3\xa9.raw"}, sixbytes, "",
-                 "ppmwrap: cannot open 'caf\xc3\xa9.raw': No such file or directory\n", 1, true},
+                 "ppmwrap: cannot open 'caf\xc3\xa9.raw': No such file or directory\n", 1},
     endtoendcase{"directory", {"2", "1", "."}, sixbytes, "", "ppmwrap: cannot open '.': Is a directory\n", 1}),
     casename);
 
@@ -495,6 +502,50 @@ TEST(endtoendwidths, everyorderandlayout)
             }
         }
     }
+}
+
+// A name in any script opens the very file it names, alone or inside a
+// folder of such a name. Decoys stand where a name squeezed through a
+// narrower character set would land ("Ω.raw" as "O.raw"), holding other
+// bytes, so that opening one shows.
+TEST(endtoendnames, everynameopensthefileitnames)
+{
+    const std::string expected = ppm(2, 1, bytes({3, 2, 1, 6, 5, 4}));
+    for (const std::string name : {"日本語", "Ω", "Привет", "café"}) {
+        for (bool infolder : {false, true}) {
+            const std::string path = (infolder ? name + "/" : "") + name + ".raw";
+            SCOPED_TRACE(path);
+            runresult result = run({"-bgr", "2", "1", path}, "", false, output::file, [&](const std::string &folder) {
+                mkdir((folder + "/" + name).c_str(), 0700);
+                mkdir((folder + "/O").c_str(), 0700);
+                writefile(folder + "/" + path, sixbytes);
+                writefile(folder + "/O.raw", "decoy!");
+                writefile(folder + "/O/O.raw", "decoy!");
+                writefile(folder + "/cafe.raw", "decoy!");
+            });
+            EXPECT_EQ(result.out, expected);
+            EXPECT_EQ(result.err, "");
+            EXPECT_EQ(result.status, 0);
+        }
+    }
+}
+
+// An input past 2 GiB opens and reads like any other, on 32-bit builds too,
+// whose plain fopen refuses a file that large. The file is sparse, so it
+// takes no room on disk.
+TEST(endtoendfile, inputpast2gib)
+{
+    if (underqemu())
+        GTEST_SKIP() << "qemu-user opens every file through the host's 64-bit calls, so a 32-bit open's "
+                        "2 GiB limit cannot show; CI checks that the 32-bit build imports fopen64 instead";
+    runresult result = run({"2", "1", "large.raw"}, "", false, output::file, [](const std::string &folder) {
+        const std::string path = folder + "/large.raw";
+        writefile(path, sixbytes);
+        ASSERT_EQ(truncate(path.c_str(), off_t(3) << 30), 0);
+    });
+    EXPECT_EQ(result.out, ppm(2, 1, sixbytes));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
 }
 
 TEST(endtoendfile, namedfileisreadnotstandardinput)

@@ -72,7 +72,7 @@ TEST(ppmwriter, widerowstaysexact)
         ppm_writeppmrow(out, row, 100001, 255, 0);
     });
     ASSERT_EQ(text.size(), 300003u);
-    for (int i = 0; i < 100001; i += 997) {
+    for (std::size_t i = 0; i < 100001; i += 997) {
         EXPECT_EQ(static_cast<unsigned char>(text[3 * i]), i & 0xff);
         EXPECT_EQ(static_cast<unsigned char>(text[3 * i + 1]), (i >> 8) & 0xff);
         EXPECT_EQ(static_cast<unsigned char>(text[3 * i + 2]), (i * 7) & 0xff);
