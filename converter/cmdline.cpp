@@ -3,9 +3,56 @@
 
 #include "convsettings.h"
 
-static const char usagetext[] =
-    "[-headerskip N] [-rowskip N] [-rgb|-rbg|-grb|-gbr|-brg|-bgr] [-interpixel|-interrow] "
-    "<width> <height> [rawfile]";
+#define USAGE                                                                             \
+    "[-headerskip N] [-rowskip N] [-rgb|-rbg|-grb|-gbr|-brg|-bgr] [-interpixel|-interrow] " \
+    "<width> <height> [rawfile]"
+
+static const char usagetext[] = USAGE;
+
+static const char versiontext[] = "ppmwrap " PPMWRAP_VERSION;
+
+static const char helptext[] =
+    "usage: ppmwrap " USAGE "\n"
+    "       ppmwrap --help | --version\n"
+    "\n"
+    "Converts headerless raw 8-bit colour data, three bytes a pixel, into a binary\n"
+    "PPM image (P6, maxval 255) on standard output. The data comes from rawfile,\n"
+    "or from standard input when rawfile is left out or is -.\n"
+    "\n"
+    "Options come before width and height. Each may be shortened down to the form\n"
+    "in brackets; letter case matters, and a later option overrides an earlier one.\n"
+    "  -headerskip N  [-h]       discard N bytes ahead of the image\n"
+    "  -rowskip N     [-ro]      discard N bytes after each row; with -interrow,\n"
+    "                            after each of its three component rows\n"
+    "  -rgb           [-rg]      the bytes of a pixel are red, green, blue (default)\n"
+    "  -rbg           [-rb]      red, blue, green\n"
+    "  -grb           [-gr]      green, red, blue\n"
+    "  -gbr           [-gb]      green, blue, red\n"
+    "  -brg           [-br]      blue, red, green\n"
+    "  -bgr           [-bg]      blue, green, red\n"
+    "  -interpixel    [-interp]  each pixel's three bytes together (default)\n"
+    "  -interrow      [-interr]  each image row as three rows of one colour each,\n"
+    "                            in the order the order option names\n"
+    "A skip of 0 or less discards nothing.\n"
+    "\n"
+    "Input size, in bytes (bytes after these are never read):\n"
+    "  -interpixel  headerskip + height x (3 x width + rowskip)\n"
+    "  -interrow    headerskip + height x 3 x (width + rowskip)\n"
+    "\n"
+    "Exit status: 0 when the whole image was written; 1 otherwise, with one of\n"
+    "these messages on standard error:\n"
+    "  usage: ppmwrap ...                   the command line is wrong; nothing is\n"
+    "                                       written\n"
+    "  ppmwrap: cannot open 'FILE': REASON  the raw file cannot be opened\n"
+    "  ppmwrap: EOF / read error            the input is shorter than the size above\n"
+    "                                       or cannot be read; the complete rows\n"
+    "                                       have been written\n"
+    "  ppmwrap: write error: REASON         the image could not be written\n"
+    "  ppmwrap: out of memory allocating a row of N elements\n"
+    "                                       the width is too large for memory\n"
+    "\n"
+    "man ppmwrap tells more: the input layouts, and how to find the width, height,\n"
+    "header and padding of a raw file.";
 
 int argtoint(const char *text)
 {
@@ -46,6 +93,8 @@ static int skipvalue(int *i, int argc, char *argv[])
 
 convsettings parsecommandline(int *argcp, char *argv[])
 {
+    pm_helptext = helptext;
+    pm_versiontext = versiontext;
     ppm_init(argcp, argv);
     int argc = *argcp;
     convsettings settings;

@@ -14,6 +14,9 @@
 
 static char programname[256] = "ppmwrap";
 
+const char *pm_helptext = nullptr;
+const char *pm_versiontext = nullptr;
+
 // Raw frames run to hundreds of megabytes; with the default buffers of a
 // few kilobytes the system calls cost as much as the conversion itself.
 // Standard input and output have one each; the stream of pm_openr has the
@@ -49,14 +52,12 @@ static bool endswithexe(const char *name, std::size_t length)
     return true;
 }
 
-void ppm_init(int *argcp, char *argv[])
+static void setprogramname(const char *argv0)
 {
-    std::setvbuf(stdin, stdinbuffer, _IOFBF, streambuffersize);
-    std::setvbuf(stdout, stdoutbuffer, _IOFBF, streambuffersize);
-    if (*argcp < 1 || argv[0] == nullptr || argv[0][0] == '\0')
+    if (argv0 == nullptr || argv0[0] == '\0')
         return;
-    const char *name = argv[0];
-    for (const char *p = argv[0]; *p != '\0'; p++)
+    const char *name = argv0;
+    for (const char *p = argv0; *p != '\0'; p++)
         if (isseparator(*p))
             name = p + 1;
     std::size_t length = std::strlen(name);
@@ -68,6 +69,27 @@ void ppm_init(int *argcp, char *argv[])
         length = sizeof programname - 1;
     std::memcpy(programname, name, length);
     programname[length] = '\0';
+}
+
+// Prints text as the whole of the run's output and ends the run.
+[[noreturn]] static void showandexit(const char *text)
+{
+    std::fputs(text, stdout);
+    std::fputc('\n', stdout);
+    pm_close(stdout);  // a failed write ends the run with status 1 here
+    pm_exit(0);
+}
+
+void ppm_init(int *argcp, char *argv[])
+{
+    std::setvbuf(stdin, stdinbuffer, _IOFBF, streambuffersize);
+    std::setvbuf(stdout, stdoutbuffer, _IOFBF, streambuffersize);
+    if (*argcp >= 1)
+        setprogramname(argv[0]);
+    if (*argcp >= 2 && pm_helptext != nullptr && std::strcmp(argv[1], "--help") == 0)
+        showandexit(pm_helptext);
+    if (*argcp >= 2 && pm_versiontext != nullptr && std::strcmp(argv[1], "--version") == 0)
+        showandexit(pm_versiontext);
 }
 
 int pm_keymatch(const char *arg, const char *keyword, int minchars)

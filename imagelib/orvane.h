@@ -19,10 +19,19 @@ struct pixel {
     sample b;
 };
 
+// What ppm_init prints for the two arguments it takes itself. A program sets
+// them before it calls ppm_init; while one is null, its argument is left to
+// the program like any other.
+extern const char *pm_helptext;     // for "--help"
+extern const char *pm_versiontext;  // for "--version"
+
 // Remembers the program's name (the last component of argv[0], without a
 // ".exe" suffix) for messages, and gives standard input and output large
-// buffers, so it must come before any other use of them. Takes no arguments
-// of its own: *argcp and argv are left as they are.
+// buffers, so it must come before any other use of them. When the first
+// argument is exactly "--help" or "--version" and its text is set, prints
+// that text and a newline to standard output and ends the process with
+// status 0 (1, with the write error, if the text cannot be written).
+// Anywhere else those words are left alone; *argcp and argv stay as they are.
 void ppm_init(int *argcp, char *argv[]);
 
 // Nonzero when arg is a leading part of keyword and at least minchars long,

@@ -291,6 +291,14 @@ INSTANTIATE_TEST_SUITE_P(commandline, endtoend, testing::Values(
     endtoendcase{"emptyrawfile", {"2", "1", ""}, sixbytes, "", "ppmwrap: cannot open '': No such file or directory\n", 1},
     endtoendcase{"optionafterpositionals", {"4", "3", "-rgb"}, sixbytes, "", "ppmwrap: cannot open '-rgb': No such file or directory\n", 1},
     endtoendcase{"fourpositionals", {"2", "1", "input.raw", "extra"}, sixbytes, "", usage, 1},
+    endtoendcase{"helpasskipvalue", {"-h", "--help", "2", "1"}, sixbytes, ppm(2, 1, sixbytes), "", 0},
+    endtoendcase{"helpasrawfile", {"2", "1", "--help"}, sixbytes, "",
+                 "ppmwrap: cannot open '--help': No such file or directory\n", 1},
+    endtoendcase{"helpafteranoption", {"-bgr", "--help", "2", "1"}, sixbytes, "", usage, 1},
+    endtoendcase{"versionafteranoption", {"-bgr", "--version", "2", "1"}, sixbytes, "", usage, 1},
+    endtoendcase{"helpwithonedash", {"-help"}, sixbytes, "", usage, 1},
+    endtoendcase{"helpwithmore", {"--helpx"}, sixbytes, "", usage, 1},
+    endtoendcase{"helpincapitals", {"--HELP"}, sixbytes, "", usage, 1},
     endtoendcase{"fourpositionalsmissingfile", {"2", "1", "missing.raw", "extra"}, sixbytes, "",
                  "ppmwrap: cannot open 'missing.raw': No such file or directory\n", 1}),
     casename);
@@ -546,6 +554,33 @@ TEST(endtoendfile, inputpast2gib)
     EXPECT_EQ(result.out, ppm(2, 1, sixbytes));
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
+}
+
+// "--help" and "--version" as the first argument print to standard output
+// and succeed, whatever follows; a failed write of either still fails.
+TEST(endtoendhelp, helpandversionasthefirstargument)
+{
+    runresult help = run({"--help", "2", "1"}, sixbytes);
+    EXPECT_EQ(help.out.rfind(usage, 0), 0u) << help.out;
+    for (const char *mention : {"-headerskip N  [-h]", "-rowskip N     [-ro]", "-rgb           [-rg]",
+                                "-rbg           [-rb]", "-grb           [-gr]", "-gbr           [-gb]",
+                                "-brg           [-br]", "-bgr           [-bg]", "-interpixel    [-interp]",
+                                "-interrow      [-interr]", "headerskip + height x (3 x width + rowskip)",
+                                "headerskip + height x 3 x (width + rowskip)", "EOF / read error", "man ppmwrap"})
+        EXPECT_NE(help.out.find(mention), std::string::npos) << mention;
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.status, 0);
+
+    runresult version = run({"--version"}, "");
+    EXPECT_EQ(version.out, "ppmwrap " PPMWRAP_VERSION "\n");
+    EXPECT_EQ(version.err, "");
+    EXPECT_EQ(version.status, 0);
+
+    for (const char *word : {"--help", "--version"}) {
+        runresult full = run({word}, "", true, output::devfull);
+        EXPECT_EQ(full.err, "ppmwrap: write error: No space left on device\n") << word;
+        EXPECT_EQ(full.status, 1) << word;
+    }
 }
 
 TEST(endtoendfile, namedfileisreadnotstandardinput)

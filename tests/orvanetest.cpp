@@ -149,6 +149,26 @@ TEST(orvanedeath, messagescarrytheprogramname)
                 testing::ExitedWithCode(1), "^Convert: kept\n$");
 }
 
+// ppm_init takes "--help" and "--version" only as the first argument and
+// only while the program has set their text.
+TEST(orvanedeath, helpandversionaretakenonlywhentheirtextisset)
+{
+    char name[] = "ppmwrap", help[] = "--help", version[] = "--version";
+    char *helpfirst[] = {name, help, nullptr};
+    char *versionfirst[] = {name, version, nullptr};
+    int argc = 2;
+    pm_helptext = nullptr;
+    pm_versiontext = nullptr;
+    EXPECT_EXIT((ppm_init(&argc, helpfirst), pm_exit(3)), testing::ExitedWithCode(3), "");
+    EXPECT_EXIT((ppm_init(&argc, versionfirst), pm_exit(3)), testing::ExitedWithCode(3), "");
+    pm_helptext = "help text";
+    pm_versiontext = "ppmwrap 9.9";
+    EXPECT_EXIT((ppm_init(&argc, helpfirst), pm_exit(3)), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT((ppm_init(&argc, versionfirst), pm_exit(3)), testing::ExitedWithCode(0), "");
+    pm_helptext = nullptr;
+    pm_versiontext = nullptr;
+}
+
 TEST(orvanedeath, unopenablefilesarenamed)
 {
     EXPECT_EXIT(pm_openr("/nonexistent/x.raw"), testing::ExitedWithCode(1),
