@@ -4,7 +4,7 @@
 #include <cstring>
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define HAVE_SSSE3_PATH 1
+#define HAVE_VECTOR_PATHS 1
 #include <immintrin.h>
 #endif
 
@@ -52,7 +52,7 @@ static void assemblepixelsportable(const sample *red, const sample *green, const
     assemblepixelrange(red, green, blue, row, 0, width);
 }
 
-#ifdef HAVE_SSSE3_PATH
+#ifdef HAVE_VECTOR_PATHS
 
 // Four pixels at a time: their twelve bytes become three vectors of four
 // samples, each byte shuffled straight into the low byte of its sample,
@@ -222,7 +222,7 @@ __attribute__((target("avx2"))) static void assemblepixelsavx2(const sample *red
 
 static const wideningpath paths[] = {
     {"portable", widenpixelsportable, widensamplesportable, assemblepixelsportable},
-#ifdef HAVE_SSSE3_PATH
+#ifdef HAVE_VECTOR_PATHS
     {"ssse3", widenpixelsssse3, widensamplesssse3, assemblepixelsssse3},
     {"avx2", widenpixelsavx2, widensamplesavx2, assemblepixelsavx2},
 #endif
@@ -230,7 +230,7 @@ static const wideningpath paths[] = {
 
 std::span<const wideningpath> wideningpaths()
 {
-#ifdef HAVE_SSSE3_PATH
+#ifdef HAVE_VECTOR_PATHS
     static const std::size_t usable = !__builtin_cpu_supports("ssse3") ? 1 : !__builtin_cpu_supports("avx2") ? 2 : 3;
 #else
     static const std::size_t usable = 1;
