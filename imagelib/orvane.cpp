@@ -3,6 +3,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <cwchar>
 #else
 #include <sys/stat.h>
 #endif
@@ -151,6 +153,7 @@ static void writemessage(const char *text)
         std::vsnprintf(text, static_cast<std::size_t>(length) + 1, format, again);
         std::strcpy(text + length, "\n");
         writemessage(text);
+        std::free(text);  // a host that carries on after pm_exit (the fuzz target) keeps no leak
     } else {  // no memory for the line: the bytes as they are still tell what happened
         std::vfprintf(stderr, format, again);
         std::fputc('\n', stderr);
