@@ -29,8 +29,10 @@ static char **utf8arguments(int argc, wchar_t *wideargv[])
     // One block: the pointers, then each argument with its NUL. The block
     // lives as long as the process, like the argv it stands in for.
     std::size_t size = (static_cast<std::size_t>(argc) + 1) * sizeof(char *);
-    for (int i = 0; i < argc; i++)
-        size += static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, wideargv[i], -1, nullptr, 0, nullptr, nullptr));
+    for (int i = 0; i < argc; i++) {
+        int length = WideCharToMultiByte(CP_UTF8, 0, wideargv[i], -1, nullptr, 0, nullptr, nullptr);
+        size += static_cast<std::size_t>(length);
+    }
     char **argv = static_cast<char **>(std::malloc(size));
     if (argv == nullptr) {
         std::fputs("ppmwrap: out of memory reading the command line\n", stderr);
@@ -40,7 +42,8 @@ static char **utf8arguments(int argc, wchar_t *wideargv[])
     char *end = reinterpret_cast<char *>(argv) + size;
     for (int i = 0; i < argc; i++) {
         argv[i] = next;
-        next += WideCharToMultiByte(CP_UTF8, 0, wideargv[i], -1, next, static_cast<int>(end - next), nullptr, nullptr);
+        int room = static_cast<int>(end - next);
+        next += WideCharToMultiByte(CP_UTF8, 0, wideargv[i], -1, next, room, nullptr, nullptr);
     }
     argv[argc] = nullptr;
     return argv;

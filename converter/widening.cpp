@@ -231,7 +231,10 @@ static const wideningpath paths[] = {
 std::span<const wideningpath> wideningpaths()
 {
 #ifdef HAVE_VECTOR_PATHS
-    static const std::size_t usable = !__builtin_cpu_supports("ssse3") ? 1 : !__builtin_cpu_supports("avx2") ? 2 : 3;
+    // Each vector path needs the one before it too.
+    static const std::size_t usable = !__builtin_cpu_supports("ssse3") ? 1
+                                      : !__builtin_cpu_supports("avx2") ? 2
+                                                                        : 3;
 #else
     static const std::size_t usable = 1;
 #endif

@@ -109,8 +109,8 @@ int pm_keymatch(const char *arg, const char *keyword, int minchars)
 static wchar_t *widetext(const char *text)
 {
     int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    wchar_t *wide = length > 0 ? static_cast<wchar_t *>(std::malloc(static_cast<std::size_t>(length) * sizeof(wchar_t)))
-                               : nullptr;
+    std::size_t size = static_cast<std::size_t>(length) * sizeof(wchar_t);
+    wchar_t *wide = length > 0 ? static_cast<wchar_t *>(std::malloc(size)) : nullptr;
     if (wide != nullptr)
         MultiByteToWideChar(CP_UTF8, 0, text, -1, wide, length);
     return wide;

@@ -59,7 +59,10 @@ static const packingpath paths[] = {
 std::span<const packingpath> packingpaths()
 {
 #ifdef HAVE_VECTOR_PATHS
-    static const std::size_t usable = !__builtin_cpu_supports("sse2") ? 1 : !__builtin_cpu_supports("avx2") ? 2 : 3;
+    // Each vector path needs the one before it too.
+    static const std::size_t usable = !__builtin_cpu_supports("sse2") ? 1
+                                      : !__builtin_cpu_supports("avx2") ? 2
+                                                                        : 3;
 #else
     static const std::size_t usable = 1;
 #endif
