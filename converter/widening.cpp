@@ -231,7 +231,7 @@ static const wideningpath paths[] = {
 std::span<const wideningpath> wideningpaths()
 {
 #ifdef HAVE_VECTOR_PATHS
-    // Each vector path needs the one before it too.
+    // The paths are usable up to the first the processor lacks.
     static const std::size_t usable = !__builtin_cpu_supports("ssse3") ? 1
                                       : !__builtin_cpu_supports("avx2") ? 2
                                                                         : 3;
