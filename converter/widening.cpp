@@ -54,21 +54,31 @@ static void assemblepixelsportable(const sample *red, const sample *green, const
 
 #ifdef HAVE_VECTOR_PATHS
 
+// The shuffle masks that widen a group of pixels (4 for SSSE3, 8 for AVX2)
+// into consecutive 16-byte lanes of samples. Sample n of the group is colour
+// n % 3 of pixel n / 3, which comes from that pixel's byte from[n % 3]; it
+// lands in the low byte of its four, and the mask zeroes the other three.
+// Each lane shuffles within the 16 bytes it is given: the lanes that hold
+// samples 0 to 11 get the group's bytes from 0, those after from byte 8.
+static void fillwideningmasks(char *masks, int samples, componentsource source)
+{
+    const int from[3] = {source.r, source.g, source.b};
+    for (int n = 0; n < samples; n++) {
+        int windowstart = n < 12 ? 0 : 8;
+        for (int k = 0; k < 4; k++)
+            masks[4 * n + k] = k == 0 ? static_cast<char>(3 * (n / 3) + from[n % 3] - windowstart) : '\x80';
+    }
+}
+
 // Four pixels at a time: their twelve bytes become three vectors of four
-// samples, each byte shuffled straight into the low byte of its sample,
-// the other three bytes zeroed.
+// samples, each byte shuffled straight into the low byte of its sample.
 __attribute__((target("ssse3"))) static void widenpixelsssse3(pixel *row, int width, componentsource source)
 {
-    // Sample n of a group (0 to 11) is colour n % 3 of pixel n / 3, which
-    // comes from that pixel's byte from[n % 3].
-    const int from[3] = {source.r, source.g, source.b};
-    alignas(16) char masks[3][16];
-    for (int n = 0; n < 12; n++)
-        for (int k = 0; k < 4; k++)
-            masks[n / 4][4 * (n % 4) + k] = k == 0 ? static_cast<char>(3 * (n / 3) + from[n % 3]) : '\x80';
-    const __m128i mask0 = _mm_load_si128(reinterpret_cast<const __m128i *>(masks[0]));
-    const __m128i mask1 = _mm_load_si128(reinterpret_cast<const __m128i *>(masks[1]));
-    const __m128i mask2 = _mm_load_si128(reinterpret_cast<const __m128i *>(masks[2]));
+    alignas(16) char masks[3 * 16];
+    fillwideningmasks(masks, 12, source);
+    const __m128i mask0 = _mm_load_si128(reinterpret_cast<const __m128i *>(masks));
+    const __m128i mask1 = _mm_load_si128(reinterpret_cast<const __m128i *>(masks + 16));
+    const __m128i mask2 = _mm_load_si128(reinterpret_cast<const __m128i *>(masks + 32));
 
     const unsigned char *bytes = reinterpret_cast<const unsigned char *>(row);
     int grouped = width - width % 4;
@@ -132,22 +142,14 @@ __attribute__((target("ssse3"))) static void assemblepixelsssse3(const sample *r
 
 // Eight pixels at a time, as the four-pixel code does, in twice the width.
 // A 256-bit shuffle moves bytes only within each 128-bit half, so each half
-// gets a 16-byte window of the group's 24 bytes that holds all it needs:
-// the first window (bytes 0 to 15) for samples 0 to 11, the second (bytes 8
-// to 23) for samples 12 to 23.
+// gets a 16-byte window of the group's 24 bytes that holds all it needs.
 __attribute__((target("avx2"))) static void widenpixelsavx2(pixel *row, int width, componentsource source)
 {
-    const int from[3] = {source.r, source.g, source.b};
-    alignas(32) char masks[3][32];
-    for (int n = 0; n < 24; n++) {
-        int windowstart = n < 12 ? 0 : 8;
-        for (int k = 0; k < 4; k++)
-            masks[n / 8][4 * (n % 8) + k] =
-                k == 0 ? static_cast<char>(3 * (n / 3) + from[n % 3] - windowstart) : '\x80';
-    }
-    const __m256i mask0 = _mm256_load_si256(reinterpret_cast<const __m256i *>(masks[0]));
-    const __m256i mask1 = _mm256_load_si256(reinterpret_cast<const __m256i *>(masks[1]));
-    const __m256i mask2 = _mm256_load_si256(reinterpret_cast<const __m256i *>(masks[2]));
+    alignas(32) char masks[3 * 32];
+    fillwideningmasks(masks, 24, source);
+    const __m256i mask0 = _mm256_load_si256(reinterpret_cast<const __m256i *>(masks));
+    const __m256i mask1 = _mm256_load_si256(reinterpret_cast<const __m256i *>(masks + 32));
+    const __m256i mask2 = _mm256_load_si256(reinterpret_cast<const __m256i *>(masks + 64));
 
     const unsigned char *bytes = reinterpret_cast<const unsigned char *>(row);
     int grouped = width - width % 8;
