@@ -277,8 +277,8 @@ void ppm_writeppmrow(std::FILE *out, const pixel *row, int cols, sample maxval, 
         packed = static_cast<unsigned char *>(pm_allocrow(cols, 3));  // checks 3 * cols
         packedcols = cols;
     }
-    packsamples(&row[0].r, 3 * static_cast<std::size_t>(cols), packed);
     std::size_t count = 3 * static_cast<std::size_t>(cols);
+    packsamples(&row[0].r, count, packed);
     if (std::fwrite(packed, 1, count, out) != count)
         writefailed();
 }
