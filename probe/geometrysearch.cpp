@@ -11,6 +11,13 @@
 
 #include "probe.h"
 
+#ifdef PROBE_TRACE
+#include <cstdio>
+#define TRACE(...) std::fprintf(stderr, __VA_ARGS__)
+#else
+#define TRACE(...) ((void)0)
+#endif
+
 namespace {
 
 constexpr int runbytes = 64;          // bytes compared in one go
@@ -35,8 +42,7 @@ struct workspace {
     float *down;            // the phase profile, one per phase
     float *across;
     float *scratch;
-    unsigned char *least;
-    unsigned char *greatest;
+    float *same;
     long long *prefix;      // padding bytes before each phase
     long long *runstarts;   // phases where a run of padding bytes starts
 };
@@ -105,6 +111,25 @@ double dipdepth(const float *profile, long long lag)
     return (best - profile[lag]) / best;
 }
 
+// The quick profile rests on few bytes, and in a smooth image the byte a
+// row below and one pixel aside (3 bytes on) can come out level with the
+// one straight below. So a lag stands as a dip there when it beats the
+// bytes of other colours beside it (1, 2, 4 and 5 away) and comes near the
+// same colour's (3 and 6 away), and it is ranked by how far it falls below
+// the lags 6 away: a steady slope of lags never does.
+double roughdipdepth(const float *profile, long long lag)
+{
+    float here = profile[lag];
+    for (long long d : {1, 2, 4, 5})
+        if (here > profile[lag - d] || here > profile[lag + d])
+            return 0;
+    float samecolour = std::min({profile[lag - 3], profile[lag + 3], profile[lag - 6], profile[lag + 6]});
+    float farther = std::min(profile[lag - 6], profile[lag + 6]);
+    if (here > 1.15f * samecolour || farther <= 0 || here >= farther)
+        return 0;
+    return (farther - here) / farther;
+}
+
 struct dip {
     long long lag;
     double depth;
@@ -121,10 +146,18 @@ int findstrides(const probesample &sampled, long long laststride, const workspac
         return 0;
     lagprofile(runs, runcount, laststride + neighbourhood, profile);
 
+#ifdef PROBE_TRACE
+    if (getenv("TRACELAG")) {
+        long long t = atoll(getenv("TRACELAG"));
+        for (long long d = -6; d <= 6; d++)
+            TRACE("  coarse %lld: %.3f\n", t + d, profile[t + d]);
+        TRACE("  depth %.3f\n", dipdepth(profile, t));
+    }
+#endif
     dip dips[maxdips];
     int dipcount = 0;
     for (long long lag = minstride; lag <= laststride; lag++) {
-        double depth = dipdepth(profile, lag);
+        double depth = roughdipdepth(profile, lag);
         if (depth <= 0)
             continue;
         if (dipcount < maxdips) {
@@ -180,13 +213,12 @@ layout layoutfor(interleaving interleave, long long period)
 }
 
 // What each byte position of the period looks like over many rows: how much
-// it differs from the byte a row below and from its left neighbour, and the
-// least and greatest value it takes.
+// it differs from the byte a row below and from its left neighbour, and in
+// what share of rows it equals the byte below.
 struct phaseprofile {
     float *down;
     float *across;
-    unsigned char *least;
-    unsigned char *greatest;
+    float *same;
     int rows;
     float typicaldown;  // the median of down
 };
@@ -234,12 +266,10 @@ bool profilephases(const probesample &sampled, const layout &l, const workspace 
     long long size = l.period;
     p.down = work.down;
     p.across = work.across;
-    p.least = work.least;
-    p.greatest = work.greatest;
+    p.same = work.same;
     std::fill(p.down, p.down + size, 0.0f);
     std::fill(p.across, p.across + size, 0.0f);
-    std::fill(p.least, p.least + size, 255);
-    std::fill(p.greatest, p.greatest + size, 0);
+    std::fill(p.same, p.same + size, 0.0f);
     p.rows = 0;
     for (int r = 0; r < count; r++) {
         if (means[r] > limit)
@@ -248,29 +278,33 @@ bool profilephases(const probesample &sampled, const layout &l, const workspace 
         const unsigned char *row = window->bytes + (starts[r] - window->offset);
         long long phase = starts[r] % l.period;
         for (long long k = 0; k < l.period; k++, phase = phase + 1 == l.period ? 0 : phase + 1) {
-            p.down[phase] += static_cast<float>(std::abs(row[k] - row[k + l.down]));
+            int down = std::abs(row[k] - row[k + l.down]);
+            p.down[phase] += static_cast<float>(down);
             p.across[phase] += static_cast<float>(std::abs(row[k] - row[k - l.across]));
-            p.least[phase] = std::min(p.least[phase], row[k]);
-            p.greatest[phase] = std::max(p.greatest[phase], row[k]);
+            p.same[phase] += down == 0 ? 1.0f : 0.0f;
         }
         p.rows++;
     }
     for (long long k = 0; k < size; k++) {
         p.down[k] /= static_cast<float>(p.rows);
         p.across[k] /= static_cast<float>(p.rows);
+        p.same[k] /= static_cast<float>(p.rows);
     }
     std::copy(p.down, p.down + size, work.scratch);
     p.typicaldown = median(work.scratch, size);
     return true;
 }
 
-// Padding is the same byte in every row, or bytes that follow nothing above
-// them the way image bytes do.
+// Padding is the same byte in (nearly) every row, or bytes that follow
+// nothing above them the way image bytes do. A row that takes in a little
+// header or trailing bytes must not hide it.
 bool looksliketpadding(const phaseprofile &p, long long phase)
 {
-    if (p.rows >= 4 && p.least[phase] == p.greatest[phase])
+    if (p.rows >= 4 && p.same[phase] >= 0.85f)
         return true;
-    return p.down[phase] > std::max(2.5f * p.typicaldown, p.typicaldown + 25);
+    // Two random bytes differ by 85 on average; the busiest image texture
+    // seldom comes near that from one row to the next.
+    return p.down[phase] > std::max(3 * p.typicaldown, 60.0f);
 }
 
 // Where the samples of each period lie: from phase start, pixelbytes long;
@@ -296,6 +330,14 @@ bool planrow(const phaseprofile &p, const layout &l, const workspace &work, rowp
             work.runstarts[runcount++] = k;
     }
     long long padcount = prefix[period];
+#ifdef PROBE_TRACE
+    if (getenv("TRACEPERIOD") && atoll(getenv("TRACEPERIOD")) == period) {
+        for (long long k = 0; k < period; k++)
+            if (looksliketpadding(p, k))
+                TRACE("  pad phase %lld down %.1f same %.2f across %.1f\n", k, p.down[k], p.same[k], p.across[k]);
+        TRACE("  typical %.2f rows %d\n", p.typicaldown, p.rows);
+    }
+#endif
     if (padcount == period)
         return false;
 
@@ -544,8 +586,7 @@ int findgeometries(const probesample &sampled, geometry candidates[maxcandidates
         static_cast<float *>(pm_allocrow(phases, sizeof(float))),
         static_cast<float *>(pm_allocrow(phases, sizeof(float))),
         static_cast<float *>(pm_allocrow(phases, sizeof(float))),
-        static_cast<unsigned char *>(pm_allocrow(phases, 1)),
-        static_cast<unsigned char *>(pm_allocrow(phases, 1)),
+        static_cast<float *>(pm_allocrow(phases, sizeof(float))),
         static_cast<long long *>(pm_allocrow(2 * phases + 1, sizeof(long long))),
         static_cast<long long *>(pm_allocrow(phases, sizeof(long long))),
     };
@@ -572,6 +613,7 @@ int findgeometries(const probesample &sampled, geometry candidates[maxcandidates
     };
     for (int s = 0; s < stridecount; s++) {
         long long lag = strides[s].lag;
+        TRACE("stride %lld depth %.3f\n", lag, strides[s].depth);
         add(INTERPIXEL, lag);
         add(INTERROW, lag);
         if (lag % 3 == 0)
@@ -579,6 +621,10 @@ int findgeometries(const probesample &sampled, geometry candidates[maxcandidates
     }
     std::sort(hypotheses, hypotheses + count,
               [](const hypothesis &a, const hypothesis &b) { return a.roughness < b.roughness; });
+    for (int i = 0; i < count; i++)
+        TRACE("%s %d x %d header %d pad %d roughness %.3f\n", hypotheses[i].g.interleave == INTERROW ? "row" : "pixel",
+              hypotheses[i].g.width, hypotheses[i].g.height, hypotheses[i].g.headerskip, hypotheses[i].g.rowskip,
+              hypotheses[i].roughness);
     if (count == 0 || hypotheses[0].roughness > maxroughness * random)
         return 0;
 
