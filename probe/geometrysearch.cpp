@@ -460,41 +460,46 @@ struct hypothesis {
     double roughness;
 };
 
-// How unlike its neighbours each pixel is, right and below, per sampled,
-// over rows spread across the sampled. An image whose samples all come out
-// grey counts as half as rough: a wrong layout never makes grey pixels of
-// grey data, and grey data is as smooth across as down in either.
-double roughness(const probesample &sampled, const geometry &g)
+// How unlike its neighbours the samples are, right and below, on average.
+// Every layout is judged at the same offsets of the input (those with room
+// for reach bytes after them), its rows carried on over header and trailing
+// bytes alike, so that none looks smoother for having been judged on a
+// smoother part of the picture. An image whose samples all come
+// out grey counts as half as rough: a wrong layout never makes grey pixels
+// of grey data, and grey data is as smooth across as down in either.
+double roughness(const probesample &sampled, const geometry &g, long long reach)
 {
-    long long unitstep = g.interleave == INTERPIXEL ? 3 : 1;
-    long long componentstep = g.interleave == INTERPIXEL ? 1 : g.stride / 3;
-    long long wanted = 64;
-    long long step = std::max(1LL, (g.height - 1) / wanted);
-    long long columnstep = std::max(1LL, g.width / 4096LL);
+    constexpr long long wanted = 1 << 15;
+    long long usable = 0;
+    for (int w = 0; w < sampled.count; w++)
+        usable += std::max(0LL, sampled.windows[w].length - reach - 3);
+    long long step = std::max(1LL, usable / wanted);
+    long long component = g.interleave == INTERPIXEL ? 1 : g.stride / 3;
+    long long across = g.interleave == INTERPIXEL ? 3 : 1;
+    long long imagebytes = g.interleave == INTERPIXEL ? 3LL * g.width : g.width;
     double total = 0;
-    long long count = 0, grey = 0, pixels = 0;
-    for (long long y = 0; y + 1 < g.height; y += step) {
-        long long rowstart = g.headerskip + y * g.stride;
-        const probewindow *window = windowholding(sampled, rowstart, rowstart + 2 * g.stride);
-        if (window == nullptr)
-            continue;
-        const unsigned char *row = window->bytes + (rowstart - window->offset);
-        for (long long x = 0; x + 1 < g.width; x += columnstep) {
-            const unsigned char *here = row + x * unitstep;
-            for (int c = 0; c < 3; c++) {
-                const unsigned char *s = here + c * componentstep;
-                total += std::abs(s[0] - s[unitstep]) + std::abs(s[0] - s[g.stride]);
-                count += 2;
+    long long count = 0, grey = 0;
+    for (int w = 0; w < sampled.count; w++) {
+        const probewindow &window = sampled.windows[w];
+        for (long long at = 0; at < window.length - reach - 3; at += step) {
+            long long offset = ((window.offset + at - g.headerskip) % g.stride + g.stride) % g.stride;
+            long long phase = offset % (g.interleave == INTERPIXEL ? g.stride : component);
+            if (phase >= imagebytes || phase + across >= imagebytes)
+                continue;
+            const unsigned char *here = window.bytes + at;
+            total += std::abs(here[0] - here[across]) + std::abs(here[0] - here[g.stride]);
+            count += 2;
+            long long first = at - (g.interleave == INTERPIXEL ? phase % 3 : offset / component * component);
+            if (first >= 0 && first + 2 * component < window.length) {
+                const unsigned char *pixel = window.bytes + first;
+                grey += pixel[0] == pixel[component] && pixel[0] == pixel[2 * component] ? 2 : 0;
             }
-            pixels++;
-            if (here[0] == here[componentstep] && here[0] == here[2 * componentstep])
-                grey++;
         }
     }
     if (count == 0)
         return -1;
     double mean = total / static_cast<double>(count);
-    return grey * 10 >= pixels * 9 ? mean / 2 : mean;
+    return grey * 10 >= count * 9 ? mean / 2 : mean;
 }
 
 bool tryhypothesis(const probesample &sampled, interleaving interleave, long long period, const workspace &work,
@@ -521,8 +526,7 @@ bool tryhypothesis(const probesample &sampled, interleaving interleave, long lon
     h.g.rowskip = static_cast<int>(period - plan.pixelbytes);
     h.g.stride = stride;
     h.g.trailing = sampled.size - header - height * stride;
-    h.roughness = roughness(sampled, h.g);
-    return h.roughness >= 0;
+    return true;
 }
 
 // The mean difference of two bytes drawn at random from the sample: what
@@ -619,6 +623,16 @@ int findgeometries(const probesample &sampled, geometry candidates[maxcandidates
         if (lag % 3 == 0)
             add(INTERROW, lag / 3);
     }
+    long long reach = 0;
+    for (int i = 0; i < count; i++)
+        reach = std::max(reach, hypotheses[i].g.stride);
+    int judged = 0;
+    for (int i = 0; i < count; i++) {
+        hypotheses[i].roughness = roughness(sampled, hypotheses[i].g, reach);
+        if (hypotheses[i].roughness >= 0)
+            hypotheses[judged++] = hypotheses[i];
+    }
+    count = judged;
     std::sort(hypotheses, hypotheses + count,
               [](const hypothesis &a, const hypothesis &b) { return a.roughness < b.roughness; });
     for (int i = 0; i < count; i++)
