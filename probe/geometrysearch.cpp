@@ -313,7 +313,8 @@ bool looksliketpadding(const phaseprofile &p, long long phase)
 struct rowplan {
     long long start;
     long long pixelbytes;
-    bool startknown;
+    bool padded;      // the start is where the padding ends
+    bool startknown;  // the start is where the picture's left edge seems to be
 };
 
 bool planrow(const phaseprofile &p, const layout &l, const workspace &work, rowplan &plan)
@@ -368,9 +369,10 @@ bool planrow(const phaseprofile &p, const layout &l, const workspace &work, rowp
     if (bestcost == LLONG_MAX)
         return false;
     plan.pixelbytes = period - bestpad;
-    if (bestpad > 0) {
+    plan.padded = bestpad > 0;
+    plan.startknown = plan.padded;
+    if (plan.padded) {
         plan.start = bestend;
-        plan.startknown = true;
         return true;
     }
 
@@ -401,28 +403,56 @@ bool inpixels(const rowplan &plan, const layout &l, long long offset)
     return phase < plan.pixelbytes;
 }
 
-// The header: the start of the first row is where bytes begin to look like
-// the row below them. Of the starts the plan allows, the one with most
-// unlike bytes before it, less the like ones, wins.
-long long findheader(const probesample &sampled, const layout &l, const rowplan &plan, const phaseprofile &p)
+// The start of the first row is where bytes begin to look like the row
+// below them: of the offsets with the given phase (any, when phase is -1),
+// the one with the most unlike bytes before it, less the like ones.
+struct changepointfound {
+    long long header;
+    double score;
+};
+
+changepointfound changepoint(const probesample &sampled, const layout &l, const rowplan &plan,
+                             const phaseprofile &p, long long phase, long long period)
 {
     const probewindow &first = sampled.windows[0];
     long long end = first.length - l.down;
     float threshold = 2 * p.typicaldown + 8;
-    double running = 0, best = 0;
-    long long header = plan.startknown ? plan.start % l.period : 0;
+    double running = 0;
+    changepointfound best = {phase < 0 ? 0 : phase, phase <= 0 ? 0.0 : -1e300};
     for (long long at = 0; at < end; at++) {
         if (inpixels(plan, l, at)) {
             float difference = static_cast<float>(std::abs(first.bytes[at] - first.bytes[at + l.down]));
             running += std::min(difference, 64.0f) - threshold;
         }
-        bool allowed = !plan.startknown || (at + 1) % l.period == plan.start % l.period;
-        if (allowed && running > best) {
-            best = running;
-            header = at + 1;
-        }
+        if ((phase < 0 || (at + 1) % period == phase) && running > best.score)
+            best = {at + 1, running};
     }
-    return header;
+    return best;
+}
+
+// The header. Padding fixes where rows start; without it, where the left
+// edge of the picture seems to be, or where rows would start if they ran to
+// the end of the input, places it exactly, unless that falls far from where
+// the bytes change from unlike to like the row below.
+long long findheader(const probesample &sampled, const layout &l, const rowplan &plan, const phaseprofile &p,
+                     long long stride)
+{
+    if (plan.padded)
+        return changepoint(sampled, l, plan, p, plan.start % l.period, l.period).header;
+    changepointfound free = changepoint(sampled, l, plan, p, -1, l.period);
+    changepointfound best = {free.header, -1e300};
+    double allowance = 0.15 * static_cast<double>(l.period) * (2 * p.typicaldown + 8);
+    auto consider = [&](long long phase, long long period) {
+        changepointfound placed = changepoint(sampled, l, plan, p, phase, period);
+        TRACE("  header %lld (%.0f) against %lld (%.0f)\n", placed.header, placed.score, free.header, free.score);
+        if (free.score - placed.score <= allowance && placed.score > best.score)
+            best = placed;
+    };
+    if (plan.startknown)
+        consider(plan.start % l.period, l.period);
+    if (!sampled.streamcut)
+        consider(sampled.size % stride, stride);
+    return best.header;
 }
 
 // The height: as many whole rows as the input holds, less those at its end
@@ -513,7 +543,7 @@ bool tryhypothesis(const probesample &sampled, interleaving interleave, long lon
 
     long long stride = interleave == INTERPIXEL ? period : 3 * period;
     long long width = plan.pixelbytes / l.samplesperunit;
-    long long header = findheader(sampled, l, plan, p);
+    long long header = findheader(sampled, l, plan, p, stride);
     if (sampled.size - header < 2 * stride)
         return false;
     long long height = findheight(sampled, l, plan, p, header, stride);
