@@ -29,7 +29,7 @@ constexpr int fineruns = 1024;
 constexpr int maxdips = 48;
 constexpr int maxstrides = 12;
 constexpr int maxhypotheses = 3 * maxstrides;
-constexpr long long maxpadding = 255;
+constexpr long long maxpadding = 1023;
 constexpr int minwidth = 2;
 constexpr double mindepth = 0.02;      // below this a dip is noise
 constexpr double maxroughness = 0.55;  // of the difference of two random bytes
@@ -295,21 +295,62 @@ bool profilephases(const probesample &sampled, const layout &l, const workspace 
     return true;
 }
 
-// Padding is the same byte in (nearly) every row, or bytes that follow
-// nothing above them the way image bytes do. A row that takes in a little
-// header or trailing bytes must not hide it.
-bool looksliketpadding(const phaseprofile &p, long long phase)
+// Padding is the same byte in every row (but for the odd row that takes in
+// some header or trailing bytes), or bytes that follow nothing above them
+// the way image bytes do: constant padding or noisy padding.
+enum paddingkind { CONSTANTPADDING, NOISYPADDING };
+
+bool looksliketpadding(const phaseprofile &p, long long phase, paddingkind kind)
 {
-    if (p.rows >= 4 && p.same[phase] >= 0.85f)
-        return true;
+    if (kind == CONSTANTPADDING)
+        return p.rows >= 4 && p.same[phase] >= std::min(0.97f, 1 - 1.5f / static_cast<float>(p.rows));
     // Two random bytes differ by 85 on average; the busiest image texture
     // seldom comes near that from one row to the next.
     return p.down[phase] > std::max(3 * p.typicaldown, 60.0f);
 }
 
+// Where padding of one kind lies: the stretch of the period, at most
+// maxpadding long and leaving whole samples, that holds the most padding
+// bytes for its length, against image bytes taken for padding. Some such
+// stretch starts where a run of padding bytes does. Returns how many bytes
+// more it explains than it mistakes (0: no padding), its length and its end.
+long long findpadding(const phaseprofile &p, const layout &l, const workspace &work, paddingkind kind,
+                      long long &length, long long &end)
+{
+    long long period = l.period;
+    long long *prefix = work.prefix;  // prefix[k]: padding bytes among phases 0 to k - 1, twice round
+    long long runcount = 0;
+    prefix[0] = 0;
+    for (long long k = 0; k < 2 * period; k++) {
+        bool padding = looksliketpadding(p, k % period, kind);
+        prefix[k + 1] = prefix[k] + (padding ? 1 : 0);
+        if (k < period && padding && !looksliketpadding(p, (k + period - 1) % period, kind))
+            work.runstarts[runcount++] = k;
+    }
+    long long best = 0;
+    length = 0;
+    end = 0;
+    long long lastpad = std::min(maxpadding, period - minwidth * l.samplesperunit);
+    for (long long pad = 1; pad <= lastpad; pad++) {
+        if ((period - pad) % l.samplesperunit != 0)
+            continue;
+        for (long long r = 0; r < runcount; r++) {
+            long long first = work.runstarts[r];
+            long long gain = 2 * (prefix[first + pad] - prefix[first]) - pad;
+            if (gain > best) {
+                best = gain;
+                length = pad;
+                end = (first + pad) % period;
+            }
+        }
+    }
+    return best;
+}
+
 // Where the samples of each period lie: from phase start, pixelbytes long;
-// the rest of the period is padding. Returns false when the period holds no
-// whole sampled.
+// the rest of the period is padding. Noisy padding is taken first, as an
+// image seldom looks like it, where a flat part of a picture can look like
+// constant padding. Returns false when the period holds no whole sample.
 struct rowplan {
     long long start;
     long long pixelbytes;
@@ -321,58 +362,16 @@ bool planrow(const phaseprofile &p, const layout &l, const workspace &work, rowp
 {
     long long period = l.period;
     long long unit = l.samplesperunit;
-    long long *prefix = work.prefix;  // prefix[k]: padding bytes among phases 0 to k - 1, twice round
-    long long runcount = 0;
-    prefix[0] = 0;
-    for (long long k = 0; k < 2 * period; k++) {
-        bool padding = looksliketpadding(p, k % period);
-        prefix[k + 1] = prefix[k] + (padding ? 1 : 0);
-        if (k < period && padding && !looksliketpadding(p, (k + period - 1) % period))
-            work.runstarts[runcount++] = k;
-    }
-    long long padcount = prefix[period];
-#ifdef PROBE_TRACE
-    if (getenv("TRACEPERIOD") && atoll(getenv("TRACEPERIOD")) == period) {
-        for (long long k = 0; k < period; k++)
-            if (looksliketpadding(p, k))
-                TRACE("  pad phase %lld down %.1f same %.2f across %.1f\n", k, p.down[k], p.same[k], p.across[k]);
-        TRACE("  typical %.2f rows %d\n", p.typicaldown, p.rows);
-    }
-#endif
-    if (padcount == period)
+    long long pad = 0, end = 0;
+    if (findpadding(p, l, work, NOISYPADDING, pad, end) == 0)
+        findpadding(p, l, work, CONSTANTPADDING, pad, end);
+    if (pad == 0 && period % unit != 0)
         return false;
-
-    // The padding is the stretch of the period that holds the most padding
-    // bytes for its length, against image bytes taken for padding; some
-    // such stretch starts where a run of padding bytes does.
-    long long lastpad = std::min(maxpadding, period - minwidth * unit);
-    long long bestcost = period % unit == 0 ? padcount : LLONG_MAX, bestpad = 0, bestend = 0;
-    for (long long pad = 1; pad <= lastpad; pad++) {
-        if ((period - pad) % unit != 0)
-            continue;
-        long long most = -1, mostend = 0;
-        for (long long r = 0; r < runcount; r++) {
-            long long first = work.runstarts[r];
-            long long inside = prefix[first + pad] - prefix[first];
-            if (inside > most) {
-                most = inside;
-                mostend = (first + pad) % period;
-            }
-        }
-        long long cost = padcount + pad - 2 * std::max(most, 0LL);
-        if (cost < bestcost) {
-            bestcost = cost;
-            bestpad = pad;
-            bestend = mostend;
-        }
-    }
-    if (bestcost == LLONG_MAX)
-        return false;
-    plan.pixelbytes = period - bestpad;
-    plan.padded = bestpad > 0;
+    plan.pixelbytes = period - pad;
+    plan.padded = pad > 0;
     plan.startknown = plan.padded;
     if (plan.padded) {
-        plan.start = bestend;
+        plan.start = end;
         return true;
     }
 
