@@ -405,6 +405,17 @@ bool inpixels(const rowplan &plan, const layout &l, long long offset)
 // The start of the first row is where bytes begin to look like the row
 // below them: of the offsets with the given phase (any, when phase is -1),
 // the one with the most unlike bytes before it, less the like ones.
+// How unlike the byte at row is to the byte a row away (shift: down or
+// up), less what image bytes differ by. A zero among zeros, on both sides
+// and a row away, counts nothing: a header of zeros longer than a row is
+// as like itself a row on as a picture is, and must not pass for one.
+float unlikeness(const unsigned char *row, long long shift, float threshold)
+{
+    if (row[0] == 0 && row[shift] == 0 && row[-1] == 0 && row[1] == 0)
+        return 0;
+    return std::min(static_cast<float>(std::abs(row[0] - row[shift])), 64.0f) - threshold;
+}
+
 struct changepointfound {
     long long header;
     double score;
@@ -419,10 +430,8 @@ changepointfound changepoint(const probesample &sampled, const layout &l, const 
     double running = 0;
     changepointfound best = {phase < 0 ? 0 : phase, phase <= 0 ? 0.0 : -1e300};
     for (long long at = 0; at < end; at++) {
-        if (inpixels(plan, l, at)) {
-            float difference = static_cast<float>(std::abs(first.bytes[at] - first.bytes[at + l.down]));
-            running += std::min(difference, 64.0f) - threshold;
-        }
+        if (at > 0 && inpixels(plan, l, at))
+            running += unlikeness(first.bytes + at, l.down, threshold);
         if ((phase < 0 || (at + 1) % period == phase) && running > best.score)
             best = {at + 1, running};
     }
@@ -462,7 +471,9 @@ long long findheight(const probesample &sampled, const layout &l, const rowplan 
 {
     long long most = (sampled.size - header) / stride;
     const probewindow &last = sampled.windows[sampled.count - 1];
-    float threshold = 2 * p.typicaldown + 8;
+    // Trailing bytes are zeros or noise far more often than text, so a
+    // higher mark keeps a busy last row of the picture.
+    float threshold = std::max(2 * p.typicaldown + 8, 32.0f);
     long long height = most;
     double running = 0, best = 0;
     long long at = sampled.size - 1;
@@ -471,10 +482,8 @@ long long findheight(const probesample &sampled, const layout &l, const rowplan 
             long long below = at - last.offset;
             if (below < l.down)
                 return height;
-            if (inpixels(plan, l, at)) {
-                float difference = static_cast<float>(std::abs(last.bytes[below] - last.bytes[below - l.down]));
-                running += std::min(difference, 64.0f) - threshold;
-            }
+            if (below + 1 < last.length && inpixels(plan, l, at))
+                running += unlikeness(last.bytes + below, -l.down, threshold);
         }
         if (rows == most || running > best) {
             best = running;
