@@ -598,6 +598,18 @@ bool istext(const probesample &sampled)
     return true;
 }
 
+// g with its rows from header on, as many as the input holds.
+geometry withheader(const geometry &g, long long header, long long size, int confidence)
+{
+    geometry slipped = g;
+    long long height = (size - header) / g.stride;
+    slipped.headerskip = static_cast<int>(header);
+    slipped.height = static_cast<int>(std::min<long long>(height, INT_MAX));
+    slipped.trailing = size - header - height * g.stride;
+    slipped.confidence = confidence;
+    return slipped;
+}
+
 bool samegeometry(const geometry &a, const geometry &b)
 {
     return a.interleave == b.interleave && a.width == b.width && a.height == b.height &&
@@ -689,10 +701,30 @@ int findgeometries(const probesample &sampled, geometry candidates[maxcandidates
         weights[i] = std::exp(-12 * (hypotheses[i].roughness / std::max(hypotheses[0].roughness, 0.01) - 1));
         sum += weights[i];
     }
-    int kept = std::min(count, maxcandidates);
-    for (int i = 0; i < kept; i++) {
-        candidates[i] = hypotheses[i].g;
-        candidates[i].confidence = static_cast<int>(std::lround(100 * structure * weights[i] / sum));
-    }
+    for (int i = 0; i < count; i++)
+        hypotheses[i].g.confidence = static_cast<int>(std::lround(100 * structure * weights[i] / sum));
+
+    // The best, then the likeliest slips in its header and height: all the
+    // rows the input holds, rows from the first place the layout allows, rows
+    // that end with the input; then the other layouts.
+    int kept = 0;
+    auto keep = [&](const geometry &g) {
+        if (kept == maxcandidates || g.height < 2)
+            return;
+        for (int i = 0; i < kept; i++)
+            if (samegeometry(candidates[i], g))
+                return;
+        candidates[kept++] = g;
+    };
+    const geometry &best = hypotheses[0].g;
+    keep(best);
+    long long period = best.interleave == INTERPIXEL ? best.stride : best.stride / 3;
+    int slipconfidence = std::max(1, (100 - best.confidence) / 3);
+    keep(withheader(best, best.headerskip, sampled.size, slipconfidence));
+    keep(withheader(best, best.headerskip % period, sampled.size, slipconfidence));
+    if (!sampled.streamcut)
+        keep(withheader(best, sampled.size % best.stride, sampled.size, slipconfidence));
+    for (int i = 1; i < count; i++)
+        keep(hypotheses[i].g);
     return kept;
 }
