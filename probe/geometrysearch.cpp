@@ -31,6 +31,7 @@ constexpr int maxstrides = 12;
 constexpr int maxhypotheses = 3 * maxstrides;
 constexpr long long maxpadding = 1023;
 constexpr int minwidth = 2;
+constexpr long long edgesearch = 1 << 16;  // bytes searched for the end of a header, or of the last row
 constexpr double mindepth = 0.02;      // below this a dip is noise
 constexpr double maxroughness = 0.55;  // of the difference of two random bytes
 
@@ -45,6 +46,7 @@ struct workspace {
     float *same;
     long long *prefix;      // padding bytes before each phase
     long long *runstarts;   // phases where a run of padding bytes starts
+    double *sums;           // unlikeness summed over the start or end of the input
 };
 
 // A byte of the sample by its offset in the input, and the window that holds
@@ -223,7 +225,7 @@ struct phaseprofile {
     float typicaldown;  // the median of down
 };
 
-constexpr long long profilebudget = 4 << 20;  // bytes read per layout
+constexpr long long profilebudget = 1 << 19;  // bytes read per layout
 
 float median(float *values, long long count)
 {
@@ -396,15 +398,6 @@ bool planrow(const phaseprofile &p, const layout &l, const workspace &work, rowp
 }
 
 
-bool inpixels(const rowplan &plan, const layout &l, long long offset)
-{
-    long long phase = ((offset - plan.start) % l.period + l.period) % l.period;
-    return phase < plan.pixelbytes;
-}
-
-// The start of the first row is where bytes begin to look like the row
-// below them: of the offsets with the given phase (any, when phase is -1),
-// the one with the most unlike bytes before it, less the like ones.
 // How unlike the byte at row is to the byte a row away (shift: down or
 // up), less what image bytes differ by. A zero among zeros, on both sides
 // and a row away, counts nothing: a header of zeros longer than a row is
@@ -416,25 +409,35 @@ float unlikeness(const unsigned char *row, long long shift, float threshold)
     return std::min(static_cast<float>(std::abs(row[0] - row[shift])), 64.0f) - threshold;
 }
 
+// sums[k]: the unlikeness of the bytes from first up to first + k - 1 of
+// the window, padding left out. Every byte needs its neighbours and the byte
+// shift away inside the window.
+void sumunlikeness(const probewindow &window, long long first, long long end, long long shift, const layout &l,
+                   const rowplan &plan, float threshold, double *sums)
+{
+    long long phase = ((window.offset + first - plan.start) % l.period + l.period) % l.period;
+    sums[0] = 0;
+    for (long long at = first; at < end; at++) {
+        double unlike = phase < plan.pixelbytes ? unlikeness(window.bytes + at, shift, threshold) : 0;
+        sums[at - first + 1] = sums[at - first] + unlike;
+        phase = phase + 1 == l.period ? 0 : phase + 1;
+    }
+}
+
 struct changepointfound {
     long long header;
     double score;
 };
 
-changepointfound changepoint(const probesample &sampled, const layout &l, const rowplan &plan,
-                             const phaseprofile &p, long long phase, long long period)
+// The start of the first row is where bytes begin to look like the row
+// below them: of the offsets with the given phase (any, when phase is -1),
+// the one with the most unlike bytes before it, less the like ones.
+changepointfound changepoint(const double *sums, long long count, long long phase, long long period)
 {
-    const probewindow &first = sampled.windows[0];
-    long long end = first.length - l.down;
-    float threshold = 2 * p.typicaldown + 8;
-    double running = 0;
     changepointfound best = {phase < 0 ? 0 : phase, phase <= 0 ? 0.0 : -1e300};
-    for (long long at = 0; at < end; at++) {
-        if (at > 0 && inpixels(plan, l, at))
-            running += unlikeness(first.bytes + at, l.down, threshold);
-        if ((phase < 0 || (at + 1) % period == phase) && running > best.score)
-            best = {at + 1, running};
-    }
+    for (long long at = phase < 0 ? 1 : phase; at <= count; at += phase < 0 ? 1 : period)
+        if (sums[at] > best.score)
+            best = {at, sums[at]};
     return best;
 }
 
@@ -443,15 +446,23 @@ changepointfound changepoint(const probesample &sampled, const layout &l, const 
 // the end of the input, places it exactly, unless that falls far from where
 // the bytes change from unlike to like the row below.
 long long findheader(const probesample &sampled, const layout &l, const rowplan &plan, const phaseprofile &p,
-                     long long stride)
+                     const workspace &work, long long stride)
 {
+    const probewindow &first = sampled.windows[0];
+    long long end = std::min(first.length - l.down - 1, edgesearch + l.down);
+    if (end < 1)
+        return plan.padded ? plan.start % l.period : 0;
+    float threshold = 2 * p.typicaldown + 8;
+    // Byte 0 has no left neighbour, and counts nothing.
+    sumunlikeness(first, 1, end, l.down, l, plan, threshold, work.sums + 1);
+    work.sums[0] = 0;
     if (plan.padded)
-        return changepoint(sampled, l, plan, p, plan.start % l.period, l.period).header;
-    changepointfound free = changepoint(sampled, l, plan, p, -1, l.period);
+        return changepoint(work.sums, end, plan.start % l.period, l.period).header;
+    changepointfound free = changepoint(work.sums, end, -1, l.period);
     changepointfound best = {free.header, -1e300};
-    double allowance = 0.15 * static_cast<double>(l.period) * (2 * p.typicaldown + 8);
+    double allowance = 0.15 * static_cast<double>(l.period) * threshold;
     auto consider = [&](long long phase, long long period) {
-        changepointfound placed = changepoint(sampled, l, plan, p, phase, period);
+        changepointfound placed = changepoint(work.sums, end, phase, period);
         TRACE("  header %lld (%.0f) against %lld (%.0f)\n", placed.header, placed.score, free.header, free.score);
         if (free.score - placed.score <= allowance && placed.score > best.score)
             best = placed;
@@ -467,26 +478,27 @@ long long findheader(const probesample &sampled, const layout &l, const rowplan 
 // that look nothing like the rows above them. The bytes after the last
 // whole row count alike for every height, so they set the mark to beat.
 long long findheight(const probesample &sampled, const layout &l, const rowplan &plan, const phaseprofile &p,
-                     long long header, long long stride)
+                     const workspace &work, long long header, long long stride)
 {
     long long most = (sampled.size - header) / stride;
     const probewindow &last = sampled.windows[sampled.count - 1];
+    long long first = std::max(l.down + 1, last.length - 1 - edgesearch);
+    long long end = last.length - 1;
+    if (first >= end)
+        return most;
     // Trailing bytes are zeros or noise far more often than text, so a
     // higher mark keeps a busy last row of the picture.
     float threshold = std::max(2 * p.typicaldown + 8, 32.0f);
+    sumunlikeness(last, first, end, -l.down, l, plan, threshold, work.sums);
     long long height = most;
-    double running = 0, best = 0;
-    long long at = sampled.size - 1;
+    double best = 0;
     for (long long rows = most; rows >= 2; rows--) {
-        for (long long rowend = header + rows * stride; at >= rowend; at--) {
-            long long below = at - last.offset;
-            if (below < l.down)
-                return height;
-            if (below + 1 < last.length && inpixels(plan, l, at))
-                running += unlikeness(last.bytes + below, -l.down, threshold);
-        }
-        if (rows == most || running > best) {
-            best = running;
+        long long rowend = header + rows * stride - last.offset;  // in the window
+        if (rowend < first)
+            break;
+        double after = work.sums[end - first] - work.sums[std::min(rowend, end) - first];
+        if (rows == most || after > best) {
+            best = after;
             height = rows;
         }
     }
@@ -551,10 +563,10 @@ bool tryhypothesis(const probesample &sampled, interleaving interleave, long lon
 
     long long stride = interleave == INTERPIXEL ? period : 3 * period;
     long long width = plan.pixelbytes / l.samplesperunit;
-    long long header = findheader(sampled, l, plan, p, stride);
+    long long header = findheader(sampled, l, plan, p, work, stride);
     if (sampled.size - header < 2 * stride)
         return false;
-    long long height = findheight(sampled, l, plan, p, header, stride);
+    long long height = findheight(sampled, l, plan, p, work, header, stride);
     if (height < 2 || width < minwidth || width > INT_MAX || height > INT_MAX || header > INT_MAX)
         return false;
     h.g.interleave = interleave;
@@ -643,6 +655,7 @@ int findgeometries(const probesample &sampled, geometry candidates[maxcandidates
         static_cast<float *>(pm_allocrow(phases, sizeof(float))),
         static_cast<long long *>(pm_allocrow(2 * phases + 1, sizeof(long long))),
         static_cast<long long *>(pm_allocrow(phases, sizeof(long long))),
+        static_cast<double *>(pm_allocrow(static_cast<int>(edgesearch + 3 * laststride + 2), sizeof(double))),
     };
 
     dip strides[maxdips];
