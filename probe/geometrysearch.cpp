@@ -27,7 +27,7 @@ constexpr long long maxstride = 1 << 17;
 constexpr int coarseruns = 32;
 constexpr int fineruns = 1024;
 constexpr int maxdips = 48;
-constexpr int maxstrides = 12;
+constexpr int maxstrides = 8;
 constexpr int maxhypotheses = 3 * maxstrides;
 constexpr long long maxpadding = 1023;
 constexpr int minwidth = 2;
@@ -47,6 +47,7 @@ struct workspace {
     long long *prefix;      // padding bytes before each phase
     long long *runstarts;   // phases where a run of padding bytes starts
     double *sums;           // unlikeness summed over the start or end of the input
+    unsigned *tally;        // three per phase, while the phase profile is added up
 };
 
 // A byte of the sample by its offset in the input, and the window that holds
@@ -92,13 +93,12 @@ int pickruns(const probesample &sampled, long long lastlag, int wanted, const un
 // Mean difference of the bytes lag apart, for every lag from 1 to lastlag.
 void lagprofile(const unsigned char *const *runs, int runcount, long long lastlag, float *profile)
 {
-    for (long long lag = 1; lag <= lastlag; lag++)
-        profile[lag] = 0;
-    for (int r = 0; r < runcount; r++)
-        for (long long lag = 1; lag <= lastlag; lag++)
-            profile[lag] += static_cast<float>(sumofdifferences(runs[r], runs[r] + lag));
-    for (long long lag = 1; lag <= lastlag; lag++)
-        profile[lag] /= static_cast<float>(runcount * runbytes);
+    for (long long lag = 1; lag <= lastlag; lag++) {
+        unsigned total = 0;
+        for (int r = 0; r < runcount; r++)
+            total += sumofdifferences(runs[r], runs[r] + lag);
+        profile[lag] = static_cast<float>(total) / static_cast<float>(runcount * runbytes);
+    }
 }
 
 // How far a lag's difference falls below the best of its neighbours, as a
@@ -192,7 +192,18 @@ int findstrides(const probesample &sampled, long long laststride, const workspac
             strides[stridecount++] = {lag, depth};
     }
     std::sort(strides, strides + stridecount, [](const dip &a, const dip &b) { return a.depth > b.depth; });
-    return std::min(stridecount, maxstrides);
+
+    // Two rows down, three rows down and so on dip too, less deeply; they
+    // would only be tried to lose.
+    int kept = 0;
+    for (int i = 0; i < stridecount && kept < maxstrides; i++) {
+        bool multiple = false;
+        for (int k = 0; k < kept; k++)
+            multiple = multiple || (strides[i].lag > strides[k].lag && strides[i].lag % strides[k].lag == 0);
+        if (!multiple)
+            strides[kept++] = strides[i];
+    }
+    return kept;
 }
 
 // One layout laid over the bytes. The period is the distance at which the
@@ -241,7 +252,8 @@ bool profilephases(const probesample &sampled, const layout &l, const workspace 
         usable += std::max(0LL, sampled.windows[w].length - l.across - l.period - l.down);
     if (usable <= 0)
         return false;
-    long long step = std::max(l.period, usable / wanted);
+    // Rows start at phase 0 of the period, so that byte k of a row is phase k.
+    long long step = std::max(1LL, usable / wanted / l.period) * l.period;
 
     // Rows of header or trailing bytes would blur the profile: a row whose
     // mean difference to the row below is far above the others' is left out.
@@ -250,7 +262,8 @@ bool profilephases(const probesample &sampled, const layout &l, const workspace 
     int count = 0;
     for (int w = 0; w < sampled.count && count < 256; w++) {
         const probewindow &window = sampled.windows[w];
-        for (long long at = l.across; at + l.period + l.down <= window.length && count < 256; at += step) {
+        long long first = l.across + (l.period - (window.offset + l.across) % l.period) % l.period;
+        for (long long at = first; at + l.period + l.down <= window.length && count < 256; at += step) {
             const unsigned char *row = window.bytes + at;
             unsigned long long total = 0;
             for (long long k = 0; k < l.period; k++)
@@ -269,28 +282,28 @@ bool profilephases(const probesample &sampled, const layout &l, const workspace 
     p.down = work.down;
     p.across = work.across;
     p.same = work.same;
-    std::fill(p.down, p.down + size, 0.0f);
-    std::fill(p.across, p.across + size, 0.0f);
-    std::fill(p.same, p.same + size, 0.0f);
+    // Whole numbers while adding up, which the compiler can do many at once.
+    unsigned *downs = work.tally, *acrosses = work.tally + size, *sames = work.tally + 2 * size;
+    std::fill(work.tally, work.tally + 3 * size, 0u);
     p.rows = 0;
     for (int r = 0; r < count; r++) {
         if (means[r] > limit)
             continue;
         const probewindow *window = windowholding(sampled, starts[r] - l.across, starts[r] + l.period + l.down);
         const unsigned char *row = window->bytes + (starts[r] - window->offset);
-        long long phase = starts[r] % l.period;
-        for (long long k = 0; k < l.period; k++, phase = phase + 1 == l.period ? 0 : phase + 1) {
-            int down = std::abs(row[k] - row[k + l.down]);
-            p.down[phase] += static_cast<float>(down);
-            p.across[phase] += static_cast<float>(std::abs(row[k] - row[k - l.across]));
-            p.same[phase] += down == 0 ? 1.0f : 0.0f;
+        for (long long k = 0; k < l.period; k++) {
+            unsigned down = static_cast<unsigned>(std::abs(row[k] - row[k + l.down]));
+            downs[k] += down;
+            acrosses[k] += static_cast<unsigned>(std::abs(row[k] - row[k - l.across]));
+            sames[k] += down == 0 ? 1u : 0u;
         }
         p.rows++;
     }
+    float rows = static_cast<float>(p.rows);
     for (long long k = 0; k < size; k++) {
-        p.down[k] /= static_cast<float>(p.rows);
-        p.across[k] /= static_cast<float>(p.rows);
-        p.same[k] /= static_cast<float>(p.rows);
+        p.down[k] = static_cast<float>(downs[k]) / rows;
+        p.across[k] = static_cast<float>(acrosses[k]) / rows;
+        p.same[k] = static_cast<float>(sames[k]) / rows;
     }
     std::copy(p.down, p.down + size, work.scratch);
     p.typicaldown = median(work.scratch, size);
@@ -656,6 +669,7 @@ int findgeometries(const probesample &sampled, geometry candidates[maxcandidates
         static_cast<long long *>(pm_allocrow(2 * phases + 1, sizeof(long long))),
         static_cast<long long *>(pm_allocrow(phases, sizeof(long long))),
         static_cast<double *>(pm_allocrow(static_cast<int>(edgesearch + 3 * laststride + 2), sizeof(double))),
+        static_cast<unsigned *>(pm_allocrow(3 * phases, sizeof(unsigned))),
     };
 
     dip strides[maxdips];
