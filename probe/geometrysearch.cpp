@@ -244,7 +244,8 @@ float median(float *values, long long count)
     return values[count / 2];
 }
 
-bool profilephases(const probesample &sampled, const layout &l, const workspace &work, phaseprofile &p)
+bool profilephases(const probesample &sampled, const layout &l, const workspace &work, long long from,
+                   phaseprofile &p)
 {
     long long wanted = std::clamp(profilebudget / l.period, 8LL, 256LL);
     long long usable = 0;
@@ -262,7 +263,8 @@ bool profilephases(const probesample &sampled, const layout &l, const workspace 
     int count = 0;
     for (int w = 0; w < sampled.count && count < 256; w++) {
         const probewindow &window = sampled.windows[w];
-        long long first = l.across + (l.period - (window.offset + l.across) % l.period) % l.period;
+        long long first = std::max(l.across, from - window.offset);
+        first += (l.period - (window.offset + first) % l.period) % l.period;
         for (long long at = first; at + l.period + l.down <= window.length && count < 256; at += step) {
             const unsigned char *row = window.bytes + at;
             unsigned long long total = 0;
@@ -571,12 +573,23 @@ bool tryhypothesis(const probesample &sampled, interleaving interleave, long lon
     layout l = layoutfor(interleave, period);
     phaseprofile p;
     rowplan plan;
-    if (!profilephases(sampled, l, work, p) || !planrow(p, l, work, plan))
+    if (!profilephases(sampled, l, work, 0, p) || !planrow(p, l, work, plan))
         return false;
 
     long long stride = interleave == INTERPIXEL ? period : 3 * period;
-    long long width = plan.pixelbytes / l.samplesperunit;
     long long header = findheader(sampled, l, plan, p, work, stride);
+    // Rows of a header that looks much like itself a row on (text, say) blur
+    // the profile; once the header is known, it is made again without them.
+    if (header >= period) {
+        phaseprofile again;
+        rowplan replanned;
+        if (profilephases(sampled, l, work, header, again) && planrow(again, l, work, replanned)) {
+            p = again;
+            plan = replanned;
+            header = findheader(sampled, l, plan, p, work, stride);
+        }
+    }
+    long long width = plan.pixelbytes / l.samplesperunit;
     if (sampled.size - header < 2 * stride)
         return false;
     long long height = findheight(sampled, l, plan, p, work, header, stride);
