@@ -227,7 +227,7 @@ layout layoutfor(interleaving interleave, long long period)
 
 // What each byte position of the period looks like over many rows: how much
 // it differs from the byte a row below and from its left neighbour, and in
-// what share of rows it equals the byte below.
+// what share of rows it is zero, as is the byte below.
 struct phaseprofile {
     float *down;
     float *across;
@@ -297,7 +297,7 @@ bool profilephases(const probesample &sampled, const layout &l, const workspace 
             unsigned down = static_cast<unsigned>(std::abs(row[k] - row[k + l.down]));
             downs[k] += down;
             acrosses[k] += static_cast<unsigned>(std::abs(row[k] - row[k - l.across]));
-            sames[k] += down == 0 ? 1u : 0u;
+            sames[k] += down == 0 && row[k] == 0 ? 1u : 0u;
         }
         p.rows++;
     }
@@ -312,9 +312,11 @@ bool profilephases(const probesample &sampled, const layout &l, const workspace 
     return true;
 }
 
-// Padding is the same byte in every row (but for the odd row that takes in
-// some header or trailing bytes), or bytes that follow nothing above them
-// the way image bytes do: constant padding or noisy padding.
+// Padding is zeros in every row (but for the odd row that takes in some
+// header or trailing bytes), or bytes that follow nothing above them the
+// way image bytes do. A flat part of a picture is as constant as padding,
+// and the margins of a drawing line up down its whole height just as
+// padding does, but they are seldom black.
 enum paddingkind { CONSTANTPADDING, NOISYPADDING };
 
 bool looksliketpadding(const phaseprofile &p, long long phase, paddingkind kind)
