@@ -1,4 +1,5 @@
 #include "convsettings.h"
+#include "probe.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -53,6 +54,8 @@ int wmain(int argc, wchar_t *wideargv[])
 {
     setbinarystreams();
     char **argv = utf8arguments(argc, wideargv);
+    if (isprobecommand(argc, argv))
+        runprobe(&argc, argv);
     convsettings settings = parsecommandline(&argc, argv);
     convert(settings);
 }
@@ -61,6 +64,8 @@ int wmain(int argc, wchar_t *wideargv[])
 
 int main(int argc, char *argv[])
 {
+    if (isprobecommand(argc, argv))
+        runprobe(&argc, argv);
     convsettings settings = parsecommandline(&argc, argv);
     convert(settings);
 }

@@ -1,0 +1,89 @@
+// Taking the probe's bytes from its input. A regular file is read in
+// windows spread over it, so that a file of any size costs the same few
+// megabytes; anything else is read from its start.
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "probe.h"
+
+namespace {
+
+// A file up to this size is read whole; a larger one in windows of this
+// size, the first at its start, the last at its end, the rest between.
+constexpr long long wholefilelimit = 16 << 20;
+constexpr long long windowsize = 1 << 20;
+
+const char readerror[] = "EOF / read error";
+
+// The size of a regular file, or -1 for anything else (a pipe, a terminal,
+// a device): those are read as streams.
+long long regularfilesize(std::FILE *input)
+{
+#ifdef _WIN32
+    struct _stati64 status;
+    if (_fstati64(_fileno(input), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG)
+        return -1;
+#else
+    struct stat status;
+    if (fstat(fileno(input), &status) != 0 || !S_ISREG(status.st_mode))
+        return -1;
+#endif
+    return static_cast<long long>(status.st_size);
+}
+
+bool seekto(std::FILE *input, long long offset)
+{
+#ifdef _WIN32
+    return _fseeki64(input, offset, SEEK_SET) == 0;
+#else
+    return fseeko(input, static_cast<off_t>(offset), SEEK_SET) == 0;
+#endif
+}
+
+unsigned char *readwindow(std::FILE *input, long long offset, long long length)
+{
+    unsigned char *bytes = static_cast<unsigned char *>(pm_allocrow(static_cast<int>(length), 1));
+    if (!seekto(input, offset) || std::fread(bytes, 1, static_cast<std::size_t>(length), input) !=
+                                      static_cast<std::size_t>(length))
+        pm_error(readerror);
+    return bytes;
+}
+
+}  // namespace
+
+probesample readprobesample(std::FILE *input)
+{
+    probesample sampled;
+    long long size = regularfilesize(input);
+    sampled.regularfile = size >= 0;
+    if (size >= 0 && size > wholefilelimit) {
+        sampled.size = size;
+        sampled.count = maxprobewindows;
+        for (int w = 0; w < maxprobewindows; w++) {
+            long long offset = (size - windowsize) / (maxprobewindows - 1) * w;
+            if (w == maxprobewindows - 1)
+                offset = size - windowsize;
+            sampled.windows[w] = {offset, readwindow(input, offset, windowsize), windowsize};
+        }
+        return sampled;
+    }
+
+    // A small file or a stream: its bytes up to the limit, and one more to
+    // tell whether a stream went on past it.
+    long long room = size >= 0 ? std::max(size, 1LL) : probestreamlimit + 1;
+    unsigned char *bytes = static_cast<unsigned char *>(pm_allocrow(static_cast<int>(room), 1));
+    long long length = static_cast<long long>(std::fread(bytes, 1, static_cast<std::size_t>(room), input));
+    if (std::ferror(input))
+        pm_error(readerror);
+    if (size < 0 && length > probestreamlimit) {
+        length = probestreamlimit;
+        sampled.streamcut = true;
+    }
+    sampled.size = length;
+    if (length > 0) {
+        sampled.windows[0] = {0, bytes, length};
+        sampled.count = 1;
+    }
+    return sampled;
+}
