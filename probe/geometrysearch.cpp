@@ -11,6 +11,13 @@
 
 #include "probe.h"
 
+#ifdef PROBE_TRACE
+#include <cstdio>
+#define TRACE(...) std::fprintf(stderr, __VA_ARGS__)
+#else
+#define TRACE(...) ((void)0)
+#endif
+
 namespace {
 
 constexpr int runbytes = 64;          // bytes compared in one go
@@ -20,10 +27,11 @@ constexpr long long maxstride = 1 << 17;
 constexpr int coarseruns = 32;
 constexpr int fineruns = 1024;
 constexpr int maxdips = 48;
-constexpr int maxstrides = 12;
+constexpr int maxstrides = 8;
 constexpr int maxhypotheses = 3 * maxstrides;
-constexpr long long maxpadding = 255;
+constexpr long long maxpadding = 1023;
 constexpr int minwidth = 2;
+constexpr long long edgesearch = 1 << 16;  // bytes searched for the end of a header, or of the last row
 constexpr double mindepth = 0.02;      // below this a dip is noise
 constexpr double maxroughness = 0.55;  // of the difference of two random bytes
 
@@ -35,10 +43,11 @@ struct workspace {
     float *down;            // the phase profile, one per phase
     float *across;
     float *scratch;
-    unsigned char *least;
-    unsigned char *greatest;
+    float *same;
     long long *prefix;      // padding bytes before each phase
     long long *runstarts;   // phases where a run of padding bytes starts
+    double *sums;           // unlikeness summed over the start or end of the input
+    unsigned *tally;        // three per phase, while the phase profile is added up
 };
 
 // A byte of the sample by its offset in the input, and the window that holds
@@ -84,13 +93,12 @@ int pickruns(const probesample &sampled, long long lastlag, int wanted, const un
 // Mean difference of the bytes lag apart, for every lag from 1 to lastlag.
 void lagprofile(const unsigned char *const *runs, int runcount, long long lastlag, float *profile)
 {
-    for (long long lag = 1; lag <= lastlag; lag++)
-        profile[lag] = 0;
-    for (int r = 0; r < runcount; r++)
-        for (long long lag = 1; lag <= lastlag; lag++)
-            profile[lag] += static_cast<float>(sumofdifferences(runs[r], runs[r] + lag));
-    for (long long lag = 1; lag <= lastlag; lag++)
-        profile[lag] /= static_cast<float>(runcount * runbytes);
+    for (long long lag = 1; lag <= lastlag; lag++) {
+        unsigned total = 0;
+        for (int r = 0; r < runcount; r++)
+            total += sumofdifferences(runs[r], runs[r] + lag);
+        profile[lag] = static_cast<float>(total) / static_cast<float>(runcount * runbytes);
+    }
 }
 
 // How far a lag's difference falls below the best of its neighbours, as a
@@ -103,6 +111,25 @@ double dipdepth(const float *profile, long long lag)
     if (best <= 0 || profile[lag] >= best)
         return 0;
     return (best - profile[lag]) / best;
+}
+
+// The quick profile rests on few bytes, and in a smooth image the byte a
+// row below and one pixel aside (3 bytes on) can come out level with the
+// one straight below. So a lag stands as a dip there when it beats the
+// bytes of other colours beside it (1, 2, 4 and 5 away) and comes near the
+// same colour's (3 and 6 away), and it is ranked by how far it falls below
+// the lags 6 away: a steady slope of lags never does.
+double roughdipdepth(const float *profile, long long lag)
+{
+    float here = profile[lag];
+    for (long long d : {1, 2, 4, 5})
+        if (here > profile[lag - d] || here > profile[lag + d])
+            return 0;
+    float samecolour = std::min({profile[lag - 3], profile[lag + 3], profile[lag - 6], profile[lag + 6]});
+    float farther = std::min(profile[lag - 6], profile[lag + 6]);
+    if (here > 1.15f * samecolour || farther <= 0 || here >= farther)
+        return 0;
+    return (farther - here) / farther;
 }
 
 struct dip {
@@ -121,10 +148,18 @@ int findstrides(const probesample &sampled, long long laststride, const workspac
         return 0;
     lagprofile(runs, runcount, laststride + neighbourhood, profile);
 
+#ifdef PROBE_TRACE
+    if (getenv("TRACELAG")) {
+        long long t = atoll(getenv("TRACELAG"));
+        for (long long d = -6; d <= 6; d++)
+            TRACE("  coarse %lld: %.3f\n", t + d, profile[t + d]);
+        TRACE("  depth %.3f\n", dipdepth(profile, t));
+    }
+#endif
     dip dips[maxdips];
     int dipcount = 0;
     for (long long lag = minstride; lag <= laststride; lag++) {
-        double depth = dipdepth(profile, lag);
+        double depth = roughdipdepth(profile, lag);
         if (depth <= 0)
             continue;
         if (dipcount < maxdips) {
@@ -157,7 +192,18 @@ int findstrides(const probesample &sampled, long long laststride, const workspac
             strides[stridecount++] = {lag, depth};
     }
     std::sort(strides, strides + stridecount, [](const dip &a, const dip &b) { return a.depth > b.depth; });
-    return std::min(stridecount, maxstrides);
+
+    // Two rows down, three rows down and so on dip too, less deeply; they
+    // would only be tried to lose.
+    int kept = 0;
+    for (int i = 0; i < stridecount && kept < maxstrides; i++) {
+        bool multiple = false;
+        for (int k = 0; k < kept; k++)
+            multiple = multiple || (strides[i].lag > strides[k].lag && strides[i].lag % strides[k].lag == 0);
+        if (!multiple)
+            strides[kept++] = strides[i];
+    }
+    return kept;
 }
 
 // One layout laid over the bytes. The period is the distance at which the
@@ -180,18 +226,17 @@ layout layoutfor(interleaving interleave, long long period)
 }
 
 // What each byte position of the period looks like over many rows: how much
-// it differs from the byte a row below and from its left neighbour, and the
-// least and greatest value it takes.
+// it differs from the byte a row below and from its left neighbour, and in
+// what share of rows it is zero, as is the byte below.
 struct phaseprofile {
     float *down;
     float *across;
-    unsigned char *least;
-    unsigned char *greatest;
+    float *same;
     int rows;
     float typicaldown;  // the median of down
 };
 
-constexpr long long profilebudget = 4 << 20;  // bytes read per layout
+constexpr long long profilebudget = 1 << 19;  // bytes read per layout
 
 float median(float *values, long long count)
 {
@@ -199,7 +244,8 @@ float median(float *values, long long count)
     return values[count / 2];
 }
 
-bool profilephases(const probesample &sampled, const layout &l, const workspace &work, phaseprofile &p)
+bool profilephases(const probesample &sampled, const layout &l, const workspace &work, long long from,
+                   phaseprofile &p)
 {
     long long wanted = std::clamp(profilebudget / l.period, 8LL, 256LL);
     long long usable = 0;
@@ -207,7 +253,8 @@ bool profilephases(const probesample &sampled, const layout &l, const workspace 
         usable += std::max(0LL, sampled.windows[w].length - l.across - l.period - l.down);
     if (usable <= 0)
         return false;
-    long long step = std::max(l.period, usable / wanted);
+    // Rows start at phase 0 of the period, so that byte k of a row is phase k.
+    long long step = std::max(1LL, usable / wanted / l.period) * l.period;
 
     // Rows of header or trailing bytes would blur the profile: a row whose
     // mean difference to the row below is far above the others' is left out.
@@ -216,7 +263,9 @@ bool profilephases(const probesample &sampled, const layout &l, const workspace 
     int count = 0;
     for (int w = 0; w < sampled.count && count < 256; w++) {
         const probewindow &window = sampled.windows[w];
-        for (long long at = l.across; at + l.period + l.down <= window.length && count < 256; at += step) {
+        long long first = std::max(l.across, from - window.offset);
+        first += (l.period - (window.offset + first) % l.period) % l.period;
+        for (long long at = first; at + l.period + l.down <= window.length && count < 256; at += step) {
             const unsigned char *row = window.bytes + at;
             unsigned long long total = 0;
             for (long long k = 0; k < l.period; k++)
@@ -234,101 +283,114 @@ bool profilephases(const probesample &sampled, const layout &l, const workspace 
     long long size = l.period;
     p.down = work.down;
     p.across = work.across;
-    p.least = work.least;
-    p.greatest = work.greatest;
-    std::fill(p.down, p.down + size, 0.0f);
-    std::fill(p.across, p.across + size, 0.0f);
-    std::fill(p.least, p.least + size, 255);
-    std::fill(p.greatest, p.greatest + size, 0);
+    p.same = work.same;
+    // Whole numbers while adding up, which the compiler can do many at once.
+    unsigned *downs = work.tally, *acrosses = work.tally + size, *sames = work.tally + 2 * size;
+    std::fill(work.tally, work.tally + 3 * size, 0u);
     p.rows = 0;
     for (int r = 0; r < count; r++) {
         if (means[r] > limit)
             continue;
         const probewindow *window = windowholding(sampled, starts[r] - l.across, starts[r] + l.period + l.down);
         const unsigned char *row = window->bytes + (starts[r] - window->offset);
-        long long phase = starts[r] % l.period;
-        for (long long k = 0; k < l.period; k++, phase = phase + 1 == l.period ? 0 : phase + 1) {
-            p.down[phase] += static_cast<float>(std::abs(row[k] - row[k + l.down]));
-            p.across[phase] += static_cast<float>(std::abs(row[k] - row[k - l.across]));
-            p.least[phase] = std::min(p.least[phase], row[k]);
-            p.greatest[phase] = std::max(p.greatest[phase], row[k]);
+        for (long long k = 0; k < l.period; k++) {
+            unsigned down = static_cast<unsigned>(std::abs(row[k] - row[k + l.down]));
+            downs[k] += down;
+            acrosses[k] += static_cast<unsigned>(std::abs(row[k] - row[k - l.across]));
+            sames[k] += down == 0 && row[k] == 0 ? 1u : 0u;
         }
         p.rows++;
     }
+    float rows = static_cast<float>(p.rows);
     for (long long k = 0; k < size; k++) {
-        p.down[k] /= static_cast<float>(p.rows);
-        p.across[k] /= static_cast<float>(p.rows);
+        p.down[k] = static_cast<float>(downs[k]) / rows;
+        p.across[k] = static_cast<float>(acrosses[k]) / rows;
+        p.same[k] = static_cast<float>(sames[k]) / rows;
     }
     std::copy(p.down, p.down + size, work.scratch);
     p.typicaldown = median(work.scratch, size);
     return true;
 }
 
-// Padding is the same byte in every row, or bytes that follow nothing above
-// them the way image bytes do.
-bool looksliketpadding(const phaseprofile &p, long long phase)
+// Padding is zeros in every row (but for the odd row that takes in some
+// header or trailing bytes), or bytes that follow nothing above them the
+// way image bytes do. A flat part of a picture is as constant as padding,
+// and the margins of a drawing line up down its whole height just as
+// padding does, but they are seldom black.
+enum paddingkind { CONSTANTPADDING, NOISYPADDING };
+
+bool looksliketpadding(const phaseprofile &p, long long phase, paddingkind kind)
 {
-    if (p.rows >= 4 && p.least[phase] == p.greatest[phase])
-        return true;
-    return p.down[phase] > std::max(2.5f * p.typicaldown, p.typicaldown + 25);
+    if (kind == CONSTANTPADDING)
+        return p.rows >= 4 && p.same[phase] >= std::min(0.97f, 1 - 1.5f / static_cast<float>(p.rows));
+    // Two random bytes differ by 85 on average; the busiest image texture
+    // seldom comes near that from one row to the next.
+    return p.down[phase] > std::max(3 * p.typicaldown, 60.0f);
+}
+
+// Where padding of one kind lies: the stretch of the period, at most
+// maxpadding long and leaving whole samples, that holds the most padding
+// bytes for its length, against image bytes taken for padding. Some such
+// stretch starts where a run of padding bytes does. Returns how many bytes
+// more it explains than it mistakes (0: no padding), its length and its end.
+long long findpadding(const phaseprofile &p, const layout &l, const workspace &work, paddingkind kind,
+                      long long &length, long long &end)
+{
+    long long period = l.period;
+    long long *prefix = work.prefix;  // prefix[k]: padding bytes among phases 0 to k - 1, twice round
+    long long runcount = 0;
+    prefix[0] = 0;
+    for (long long k = 0; k < 2 * period; k++) {
+        bool padding = looksliketpadding(p, k % period, kind);
+        prefix[k + 1] = prefix[k] + (padding ? 1 : 0);
+        if (k < period && padding && !looksliketpadding(p, (k + period - 1) % period, kind))
+            work.runstarts[runcount++] = k;
+    }
+    long long best = 0;
+    length = 0;
+    end = 0;
+    long long lastpad = std::min(maxpadding, period - minwidth * l.samplesperunit);
+    for (long long pad = 1; pad <= lastpad; pad++) {
+        if ((period - pad) % l.samplesperunit != 0)
+            continue;
+        for (long long r = 0; r < runcount; r++) {
+            long long first = work.runstarts[r];
+            long long gain = 2 * (prefix[first + pad] - prefix[first]) - pad;
+            if (gain > best) {
+                best = gain;
+                length = pad;
+                end = (first + pad) % period;
+            }
+        }
+    }
+    return best;
 }
 
 // Where the samples of each period lie: from phase start, pixelbytes long;
-// the rest of the period is padding. Returns false when the period holds no
-// whole sampled.
+// the rest of the period is padding. Noisy padding is taken first, as an
+// image seldom looks like it, where a flat part of a picture can look like
+// constant padding. Returns false when the period holds no whole sample.
 struct rowplan {
     long long start;
     long long pixelbytes;
-    bool startknown;
+    bool padded;      // the start is where the padding ends
+    bool startknown;  // the start is where the picture's left edge seems to be
 };
 
 bool planrow(const phaseprofile &p, const layout &l, const workspace &work, rowplan &plan)
 {
     long long period = l.period;
     long long unit = l.samplesperunit;
-    long long *prefix = work.prefix;  // prefix[k]: padding bytes among phases 0 to k - 1, twice round
-    long long runcount = 0;
-    prefix[0] = 0;
-    for (long long k = 0; k < 2 * period; k++) {
-        bool padding = looksliketpadding(p, k % period);
-        prefix[k + 1] = prefix[k] + (padding ? 1 : 0);
-        if (k < period && padding && !looksliketpadding(p, (k + period - 1) % period))
-            work.runstarts[runcount++] = k;
-    }
-    long long padcount = prefix[period];
-    if (padcount == period)
+    long long pad = 0, end = 0;
+    if (findpadding(p, l, work, NOISYPADDING, pad, end) == 0)
+        findpadding(p, l, work, CONSTANTPADDING, pad, end);
+    if (pad == 0 && period % unit != 0)
         return false;
-
-    // The padding is the stretch of the period that holds the most padding
-    // bytes for its length, against image bytes taken for padding; some
-    // such stretch starts where a run of padding bytes does.
-    long long lastpad = std::min(maxpadding, period - minwidth * unit);
-    long long bestcost = period % unit == 0 ? padcount : LLONG_MAX, bestpad = 0, bestend = 0;
-    for (long long pad = 1; pad <= lastpad; pad++) {
-        if ((period - pad) % unit != 0)
-            continue;
-        long long most = -1, mostend = 0;
-        for (long long r = 0; r < runcount; r++) {
-            long long first = work.runstarts[r];
-            long long inside = prefix[first + pad] - prefix[first];
-            if (inside > most) {
-                most = inside;
-                mostend = (first + pad) % period;
-            }
-        }
-        long long cost = padcount + pad - 2 * std::max(most, 0LL);
-        if (cost < bestcost) {
-            bestcost = cost;
-            bestpad = pad;
-            bestend = mostend;
-        }
-    }
-    if (bestcost == LLONG_MAX)
-        return false;
-    plan.pixelbytes = period - bestpad;
-    if (bestpad > 0) {
-        plan.start = bestend;
-        plan.startknown = true;
+    plan.pixelbytes = period - pad;
+    plan.padded = pad > 0;
+    plan.startknown = plan.padded;
+    if (plan.padded) {
+        plan.start = end;
         return true;
     }
 
@@ -353,60 +415,107 @@ bool planrow(const phaseprofile &p, const layout &l, const workspace &work, rowp
 }
 
 
-bool inpixels(const rowplan &plan, const layout &l, long long offset)
+// How unlike the byte at row is to the byte a row away (shift: down or
+// up), less what image bytes differ by. A zero among zeros, on both sides
+// and a row away, counts nothing: a header of zeros longer than a row is
+// as like itself a row on as a picture is, and must not pass for one.
+float unlikeness(const unsigned char *row, long long shift, float threshold)
 {
-    long long phase = ((offset - plan.start) % l.period + l.period) % l.period;
-    return phase < plan.pixelbytes;
+    if (row[0] == 0 && row[shift] == 0 && row[-1] == 0 && row[1] == 0)
+        return 0;
+    return std::min(static_cast<float>(std::abs(row[0] - row[shift])), 64.0f) - threshold;
 }
 
-// The header: the start of the first row is where bytes begin to look like
-// the row below them. Of the starts the plan allows, the one with most
-// unlike bytes before it, less the like ones, wins.
-long long findheader(const probesample &sampled, const layout &l, const rowplan &plan, const phaseprofile &p)
+// sums[k]: the unlikeness of the bytes from first up to first + k - 1 of
+// the window, padding left out. Every byte needs its neighbours and the byte
+// shift away inside the window.
+void sumunlikeness(const probewindow &window, long long first, long long end, long long shift, const layout &l,
+                   const rowplan &plan, float threshold, double *sums)
+{
+    long long phase = ((window.offset + first - plan.start) % l.period + l.period) % l.period;
+    sums[0] = 0;
+    for (long long at = first; at < end; at++) {
+        double unlike = phase < plan.pixelbytes ? unlikeness(window.bytes + at, shift, threshold) : 0;
+        sums[at - first + 1] = sums[at - first] + unlike;
+        phase = phase + 1 == l.period ? 0 : phase + 1;
+    }
+}
+
+struct changepointfound {
+    long long header;
+    double score;
+};
+
+// The start of the first row is where bytes begin to look like the row
+// below them: of the offsets with the given phase (any, when phase is -1),
+// the one with the most unlike bytes before it, less the like ones.
+changepointfound changepoint(const double *sums, long long count, long long phase, long long period)
+{
+    changepointfound best = {phase < 0 ? 0 : phase, phase <= 0 ? 0.0 : -1e300};
+    for (long long at = phase < 0 ? 1 : phase; at <= count; at += phase < 0 ? 1 : period)
+        if (sums[at] > best.score)
+            best = {at, sums[at]};
+    return best;
+}
+
+// The header. Padding fixes where rows start; without it, where the left
+// edge of the picture seems to be, or where rows would start if they ran to
+// the end of the input, places it exactly, unless that falls far from where
+// the bytes change from unlike to like the row below.
+long long findheader(const probesample &sampled, const layout &l, const rowplan &plan, const phaseprofile &p,
+                     const workspace &work, long long stride)
 {
     const probewindow &first = sampled.windows[0];
-    long long end = first.length - l.down;
+    long long end = std::min(first.length - l.down - 1, edgesearch + l.down);
+    if (end < 1)
+        return plan.padded ? plan.start % l.period : 0;
     float threshold = 2 * p.typicaldown + 8;
-    double running = 0, best = 0;
-    long long header = plan.startknown ? plan.start % l.period : 0;
-    for (long long at = 0; at < end; at++) {
-        if (inpixels(plan, l, at)) {
-            float difference = static_cast<float>(std::abs(first.bytes[at] - first.bytes[at + l.down]));
-            running += std::min(difference, 64.0f) - threshold;
-        }
-        bool allowed = !plan.startknown || (at + 1) % l.period == plan.start % l.period;
-        if (allowed && running > best) {
-            best = running;
-            header = at + 1;
-        }
-    }
-    return header;
+    // Byte 0 has no left neighbour, and counts nothing.
+    sumunlikeness(first, 1, end, l.down, l, plan, threshold, work.sums + 1);
+    work.sums[0] = 0;
+    if (plan.padded)
+        return changepoint(work.sums, end, plan.start % l.period, l.period).header;
+    changepointfound free = changepoint(work.sums, end, -1, l.period);
+    changepointfound best = {free.header, -1e300};
+    double allowance = 0.15 * static_cast<double>(l.period) * threshold;
+    auto consider = [&](long long phase, long long period) {
+        changepointfound placed = changepoint(work.sums, end, phase, period);
+        TRACE("  header %lld (%.0f) against %lld (%.0f)\n", placed.header, placed.score, free.header, free.score);
+        if (free.score - placed.score <= allowance && placed.score > best.score)
+            best = placed;
+    };
+    if (plan.startknown)
+        consider(plan.start % l.period, l.period);
+    if (!sampled.streamcut)
+        consider(sampled.size % stride, stride);
+    return best.header;
 }
 
 // The height: as many whole rows as the input holds, less those at its end
 // that look nothing like the rows above them. The bytes after the last
 // whole row count alike for every height, so they set the mark to beat.
 long long findheight(const probesample &sampled, const layout &l, const rowplan &plan, const phaseprofile &p,
-                     long long header, long long stride)
+                     const workspace &work, long long header, long long stride)
 {
     long long most = (sampled.size - header) / stride;
     const probewindow &last = sampled.windows[sampled.count - 1];
-    float threshold = 2 * p.typicaldown + 8;
+    long long first = std::max(l.down + 1, last.length - 1 - edgesearch);
+    long long end = last.length - 1;
+    if (first >= end)
+        return most;
+    // Trailing bytes are zeros or noise far more often than text, so a
+    // higher mark keeps a busy last row of the picture.
+    float threshold = std::max(2 * p.typicaldown + 8, 32.0f);
+    sumunlikeness(last, first, end, -l.down, l, plan, threshold, work.sums);
     long long height = most;
-    double running = 0, best = 0;
-    long long at = sampled.size - 1;
+    double best = 0;
     for (long long rows = most; rows >= 2; rows--) {
-        for (long long rowend = header + rows * stride; at >= rowend; at--) {
-            long long below = at - last.offset;
-            if (below < l.down)
-                return height;
-            if (inpixels(plan, l, at)) {
-                float difference = static_cast<float>(std::abs(last.bytes[below] - last.bytes[below - l.down]));
-                running += std::min(difference, 64.0f) - threshold;
-            }
-        }
-        if (rows == most || running > best) {
-            best = running;
+        long long rowend = header + rows * stride - last.offset;  // in the window
+        if (rowend < first)
+            break;
+        double after = work.sums[end - first] - work.sums[std::min(rowend, end) - first];
+        if (rows == most || after > best) {
+            best = after;
             height = rows;
         }
     }
@@ -418,41 +527,46 @@ struct hypothesis {
     double roughness;
 };
 
-// How unlike its neighbours each pixel is, right and below, per sampled,
-// over rows spread across the sampled. An image whose samples all come out
-// grey counts as half as rough: a wrong layout never makes grey pixels of
-// grey data, and grey data is as smooth across as down in either.
-double roughness(const probesample &sampled, const geometry &g)
+// How unlike its neighbours the samples are, right and below, on average.
+// Every layout is judged at the same offsets of the input (those with room
+// for reach bytes after them), its rows carried on over header and trailing
+// bytes alike, so that none looks smoother for having been judged on a
+// smoother part of the picture. An image whose samples all come
+// out grey counts as half as rough: a wrong layout never makes grey pixels
+// of grey data, and grey data is as smooth across as down in either.
+double roughness(const probesample &sampled, const geometry &g, long long reach)
 {
-    long long unitstep = g.interleave == INTERPIXEL ? 3 : 1;
-    long long componentstep = g.interleave == INTERPIXEL ? 1 : g.stride / 3;
-    long long wanted = 64;
-    long long step = std::max(1LL, (g.height - 1) / wanted);
-    long long columnstep = std::max(1LL, g.width / 4096LL);
+    constexpr long long wanted = 1 << 15;
+    long long usable = 0;
+    for (int w = 0; w < sampled.count; w++)
+        usable += std::max(0LL, sampled.windows[w].length - reach - 3);
+    long long step = std::max(1LL, usable / wanted);
+    long long component = g.interleave == INTERPIXEL ? 1 : g.stride / 3;
+    long long across = g.interleave == INTERPIXEL ? 3 : 1;
+    long long imagebytes = g.interleave == INTERPIXEL ? 3LL * g.width : g.width;
     double total = 0;
-    long long count = 0, grey = 0, pixels = 0;
-    for (long long y = 0; y + 1 < g.height; y += step) {
-        long long rowstart = g.headerskip + y * g.stride;
-        const probewindow *window = windowholding(sampled, rowstart, rowstart + 2 * g.stride);
-        if (window == nullptr)
-            continue;
-        const unsigned char *row = window->bytes + (rowstart - window->offset);
-        for (long long x = 0; x + 1 < g.width; x += columnstep) {
-            const unsigned char *here = row + x * unitstep;
-            for (int c = 0; c < 3; c++) {
-                const unsigned char *s = here + c * componentstep;
-                total += std::abs(s[0] - s[unitstep]) + std::abs(s[0] - s[g.stride]);
-                count += 2;
+    long long count = 0, grey = 0;
+    for (int w = 0; w < sampled.count; w++) {
+        const probewindow &window = sampled.windows[w];
+        for (long long at = 0; at < window.length - reach - 3; at += step) {
+            long long offset = ((window.offset + at - g.headerskip) % g.stride + g.stride) % g.stride;
+            long long phase = offset % (g.interleave == INTERPIXEL ? g.stride : component);
+            if (phase >= imagebytes || phase + across >= imagebytes)
+                continue;
+            const unsigned char *here = window.bytes + at;
+            total += std::abs(here[0] - here[across]) + std::abs(here[0] - here[g.stride]);
+            count += 2;
+            long long first = at - (g.interleave == INTERPIXEL ? phase % 3 : offset / component * component);
+            if (first >= 0 && first + 2 * component < window.length) {
+                const unsigned char *pixel = window.bytes + first;
+                grey += pixel[0] == pixel[component] && pixel[0] == pixel[2 * component] ? 2 : 0;
             }
-            pixels++;
-            if (here[0] == here[componentstep] && here[0] == here[2 * componentstep])
-                grey++;
         }
     }
     if (count == 0)
         return -1;
     double mean = total / static_cast<double>(count);
-    return grey * 10 >= pixels * 9 ? mean / 2 : mean;
+    return grey * 10 >= count * 9 ? mean / 2 : mean;
 }
 
 bool tryhypothesis(const probesample &sampled, interleaving interleave, long long period, const workspace &work,
@@ -461,15 +575,26 @@ bool tryhypothesis(const probesample &sampled, interleaving interleave, long lon
     layout l = layoutfor(interleave, period);
     phaseprofile p;
     rowplan plan;
-    if (!profilephases(sampled, l, work, p) || !planrow(p, l, work, plan))
+    if (!profilephases(sampled, l, work, 0, p) || !planrow(p, l, work, plan))
         return false;
 
     long long stride = interleave == INTERPIXEL ? period : 3 * period;
+    long long header = findheader(sampled, l, plan, p, work, stride);
+    // Rows of a header that looks much like itself a row on (text, say) blur
+    // the profile; once the header is known, it is made again without them.
+    if (header >= period) {
+        phaseprofile again;
+        rowplan replanned;
+        if (profilephases(sampled, l, work, header, again) && planrow(again, l, work, replanned)) {
+            p = again;
+            plan = replanned;
+            header = findheader(sampled, l, plan, p, work, stride);
+        }
+    }
     long long width = plan.pixelbytes / l.samplesperunit;
-    long long header = findheader(sampled, l, plan, p);
     if (sampled.size - header < 2 * stride)
         return false;
-    long long height = findheight(sampled, l, plan, p, header, stride);
+    long long height = findheight(sampled, l, plan, p, work, header, stride);
     if (height < 2 || width < minwidth || width > INT_MAX || height > INT_MAX || header > INT_MAX)
         return false;
     h.g.interleave = interleave;
@@ -479,8 +604,7 @@ bool tryhypothesis(const probesample &sampled, interleaving interleave, long lon
     h.g.rowskip = static_cast<int>(period - plan.pixelbytes);
     h.g.stride = stride;
     h.g.trailing = sampled.size - header - height * stride;
-    h.roughness = roughness(sampled, h.g);
-    return h.roughness >= 0;
+    return true;
 }
 
 // The mean difference of two bytes drawn at random from the sample: what
@@ -514,6 +638,18 @@ bool istext(const probesample &sampled)
     return true;
 }
 
+// g with its rows from header on, as many as the input holds.
+geometry withheader(const geometry &g, long long header, long long size, int confidence)
+{
+    geometry slipped = g;
+    long long height = (size - header) / g.stride;
+    slipped.headerskip = static_cast<int>(header);
+    slipped.height = static_cast<int>(std::min<long long>(height, INT_MAX));
+    slipped.trailing = size - header - height * g.stride;
+    slipped.confidence = confidence;
+    return slipped;
+}
+
 bool samegeometry(const geometry &a, const geometry &b)
 {
     return a.interleave == b.interleave && a.width == b.width && a.height == b.height &&
@@ -544,10 +680,11 @@ int findgeometries(const probesample &sampled, geometry candidates[maxcandidates
         static_cast<float *>(pm_allocrow(phases, sizeof(float))),
         static_cast<float *>(pm_allocrow(phases, sizeof(float))),
         static_cast<float *>(pm_allocrow(phases, sizeof(float))),
-        static_cast<unsigned char *>(pm_allocrow(phases, 1)),
-        static_cast<unsigned char *>(pm_allocrow(phases, 1)),
+        static_cast<float *>(pm_allocrow(phases, sizeof(float))),
         static_cast<long long *>(pm_allocrow(2 * phases + 1, sizeof(long long))),
         static_cast<long long *>(pm_allocrow(phases, sizeof(long long))),
+        static_cast<double *>(pm_allocrow(static_cast<int>(edgesearch + 3 * laststride + 2), sizeof(double))),
+        static_cast<unsigned *>(pm_allocrow(3 * phases, sizeof(unsigned))),
     };
 
     dip strides[maxdips];
@@ -572,13 +709,28 @@ int findgeometries(const probesample &sampled, geometry candidates[maxcandidates
     };
     for (int s = 0; s < stridecount; s++) {
         long long lag = strides[s].lag;
+        TRACE("stride %lld depth %.3f\n", lag, strides[s].depth);
         add(INTERPIXEL, lag);
         add(INTERROW, lag);
         if (lag % 3 == 0)
             add(INTERROW, lag / 3);
     }
+    long long reach = 0;
+    for (int i = 0; i < count; i++)
+        reach = std::max(reach, hypotheses[i].g.stride);
+    int judged = 0;
+    for (int i = 0; i < count; i++) {
+        hypotheses[i].roughness = roughness(sampled, hypotheses[i].g, reach);
+        if (hypotheses[i].roughness >= 0)
+            hypotheses[judged++] = hypotheses[i];
+    }
+    count = judged;
     std::sort(hypotheses, hypotheses + count,
               [](const hypothesis &a, const hypothesis &b) { return a.roughness < b.roughness; });
+    for (int i = 0; i < count; i++)
+        TRACE("%s %d x %d header %d pad %d roughness %.3f\n", hypotheses[i].g.interleave == INTERROW ? "row" : "pixel",
+              hypotheses[i].g.width, hypotheses[i].g.height, hypotheses[i].g.headerskip, hypotheses[i].g.rowskip,
+              hypotheses[i].roughness);
     if (count == 0 || hypotheses[0].roughness > maxroughness * random)
         return 0;
 
@@ -591,10 +743,30 @@ int findgeometries(const probesample &sampled, geometry candidates[maxcandidates
         weights[i] = std::exp(-12 * (hypotheses[i].roughness / std::max(hypotheses[0].roughness, 0.01) - 1));
         sum += weights[i];
     }
-    int kept = std::min(count, maxcandidates);
-    for (int i = 0; i < kept; i++) {
-        candidates[i] = hypotheses[i].g;
-        candidates[i].confidence = static_cast<int>(std::lround(100 * structure * weights[i] / sum));
-    }
+    for (int i = 0; i < count; i++)
+        hypotheses[i].g.confidence = static_cast<int>(std::lround(100 * structure * weights[i] / sum));
+
+    // The best, then the likeliest slips in its header and height: all the
+    // rows the input holds, rows from the first place the layout allows, rows
+    // that end with the input; then the other layouts.
+    int kept = 0;
+    auto keep = [&](const geometry &g) {
+        if (kept == maxcandidates || g.height < 2)
+            return;
+        for (int i = 0; i < kept; i++)
+            if (samegeometry(candidates[i], g))
+                return;
+        candidates[kept++] = g;
+    };
+    const geometry &best = hypotheses[0].g;
+    keep(best);
+    long long period = best.interleave == INTERPIXEL ? best.stride : best.stride / 3;
+    int slipconfidence = std::max(1, (100 - best.confidence) / 3);
+    keep(withheader(best, best.headerskip, sampled.size, slipconfidence));
+    keep(withheader(best, best.headerskip % period, sampled.size, slipconfidence));
+    if (!sampled.streamcut)
+        keep(withheader(best, sampled.size % best.stride, sampled.size, slipconfidence));
+    for (int i = 1; i < count; i++)
+        keep(hypotheses[i].g);
     return kept;
 }
