@@ -295,7 +295,7 @@ bool profilephases(const probesample &sampled, const layout &l, const workspace 
             means[count++] = static_cast<float>(static_cast<double>(total) / static_cast<double>(l.period));
         }
     }
-    if (count < 2)
+    if (count == 0)
         return false;
     float sorted[256];
     std::copy(means, means + count, sorted);
