@@ -13,6 +13,7 @@ static const char versiontext[] = "ppmwrap " PPMWRAP_VERSION;
 
 static const char helptext[] =
     "usage: ppmwrap " USAGE "\n"
+    "       ppmwrap --probe [--sheet] FILE\n"
     "       ppmwrap --help | --version\n"
     "\n"
     "Converts headerless raw 8-bit colour data, three bytes a pixel, into a binary\n"
@@ -50,6 +51,14 @@ static const char helptext[] =
     "  ppmwrap: write error: REASON         the image could not be written\n"
     "  ppmwrap: out of memory allocating a row of N elements\n"
     "                                       the width is too large for memory\n"
+    "\n"
+    "--probe FILE finds the layout, width, height, header and padding of a raw file\n"
+    "(FILE may be - for standard input, of which the first 16 MiB are read) and\n"
+    "prints up to five commands that convert it, best first, each followed by its\n"
+    "evidence; status 1 and \"no image geometry found\" when it holds no picture.\n"
+    "--probe --sheet FILE writes the best of them in all six orders to standard\n"
+    "output as one PPM, tiled -rgb -rbg -grb over -gbr -brg -bgr and shrunk to\n"
+    "at most 1536 pixels wide, to pick the order by eye.\n"
     "\n"
     "man ppmwrap tells more: the input layouts, and how to find the width, height,\n"
     "header and padding of a raw file.";

@@ -569,7 +569,8 @@ TEST(endtoendhelp, helpandversionasthefirstargument)
                                 "-rbg           [-rb]", "-grb           [-gr]", "-gbr           [-gb]",
                                 "-brg           [-br]", "-bgr           [-bg]", "-interpixel    [-interp]",
                                 "-interrow      [-interr]", "headerskip + height x (3 x width + rowskip)",
-                                "headerskip + height x 3 x (width + rowskip)", "EOF / read error", "man ppmwrap"})
+                                "headerskip + height x 3 x (width + rowskip)", "EOF / read error", "man ppmwrap",
+                                "ppmwrap --probe [--sheet] FILE"})
         EXPECT_NE(help.out.find(mention), std::string::npos) << mention;
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.status, 0);

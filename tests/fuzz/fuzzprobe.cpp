@@ -1,0 +1,76 @@
+// Fuzzes the probe from memory: the fuzz data is the input. Every candidate
+// must be a geometry that converts the input (whole rows inside it, the
+// stride its layout makes), its line must print, and the sheet of the best
+// must convert through the readers without running out of input. Any end
+// of the process through the library is a finding too.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "probe.h"
+
+namespace {
+
+std::vector<void *> rowsofthisrun;
+std::FILE *nowhere;
+
+void check(bool holds, const char *what)
+{
+    if (!holds) {
+        std::fprintf(stderr, "probe candidate: %s\n", what);
+        std::abort();
+    }
+}
+
+}  // namespace
+
+[[noreturn]] void pm_exit(int status)
+{
+    std::fprintf(stderr, "the probe ended the process with status %d\n", status);
+    std::abort();
+}
+
+// The probe's storage lives until its process ends; a run here ends sooner.
+extern "C" void *__real__Z11pm_allocrowim(int count, std::size_t size);
+
+extern "C" void *__wrap__Z11pm_allocrowim(int count, std::size_t size)
+{
+    void *row = __real__Z11pm_allocrowim(count, size);
+    rowsofthisrun.push_back(row);
+    return row;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (nowhere == nullptr)
+        nowhere = std::fopen("/dev/null", "wb");
+    probesample sampled;
+    sampled.size = static_cast<long long>(size);
+    sampled.regularfile = true;
+    if (size > 0) {
+        sampled.windows[0] = {0, data, sampled.size};
+        sampled.count = 1;
+    }
+    geometry candidates[maxcandidates];
+    int count = findgeometries(sampled, candidates);
+    check(count >= 0 && count <= maxcandidates, "count");
+    for (int i = 0; i < count; i++) {
+        const geometry &g = candidates[i];
+        check(g.width >= 1 && g.height >= 2 && g.headerskip >= 0 && g.rowskip >= 0, "a size out of range");
+        check(g.stride == (g.interleave == INTERPIXEL ? 3LL * g.width + g.rowskip : 3LL * (g.width + g.rowskip)),
+              "stride");
+        check(g.trailing >= 0 && g.headerskip + g.height * g.stride + g.trailing == sampled.size, "rows");
+        check(g.confidence >= 0 && g.confidence <= 100, "confidence");
+        printcandidate(nowhere, g, "fuzz.raw", sampled);
+    }
+    if (count > 0) {
+        std::FILE *input = fmemopen(const_cast<std::uint8_t *>(data), size, "rb");
+        writesheet(input, candidates[0], nowhere);
+        std::fclose(input);
+    }
+    for (void *row : rowsofthisrun)
+        std::free(row);
+    rowsofthisrun.clear();
+    return 0;
+}
