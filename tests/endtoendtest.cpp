@@ -717,6 +717,21 @@ TEST(endtoendprobe, sheetholdseveryorder)
     EXPECT_EQ(fromstandardinput.status, 0);
 }
 
+// A file far past 4 GiB opens and is sampled by seeking, on 32-bit builds
+// too, in no time. This one is sparse, zeros but for a little picture at
+// its start: too little to tell a geometry by.
+TEST(endtoendprobe, samplesafilepast4gib)
+{
+    runresult result = run({"--probe", "large.raw"}, "", false, output::file, [&](const std::string &folder) {
+        const std::string path = folder + "/large.raw";
+        writefile(path, sample());
+        ASSERT_EQ(truncate(path.c_str(), off_t(5) << 30), 0);
+    });
+    EXPECT_FALSE(result.hung);
+    EXPECT_EQ(result.err, nogeometry);
+    EXPECT_EQ(result.status, 1);
+}
+
 // An endless input is probed on its first bytes, not read for ever.
 TEST(endtoendprobe, endlessinputends)
 {
