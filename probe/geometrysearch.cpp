@@ -24,7 +24,7 @@ constexpr int runbytes = 64;          // bytes compared in one go
 constexpr int neighbourhood = 6;      // a row stride beats every lag this close
 constexpr long long minstride = 8;
 constexpr long long maxstride = 1 << 17;
-constexpr int coarseruns = 32;
+constexpr int coarseruns = 64;
 constexpr int fineruns = 1024;
 constexpr int maxdips = 48;
 constexpr int maxstrides = 8;
@@ -92,8 +92,12 @@ int pickruns(const probesample &sampled, long long lastlag, int wanted, const un
 
 // The few runs that the quick profile rests on must show the picture's
 // detail: in a flat stretch every lag looks alike. Of count runs, the
-// busiest (most change from byte to byte) are kept, bar the busiest quarter,
-// which may well be noise; returns how many are kept, at most coarseruns.
+// busiest are kept (returns how many, at most coarseruns), but not those as
+// busy as noise (bytes 40 apart on average), which no lag makes alike. Busy
+// is change from a byte to the next and to the third on alike: a flat
+// patch of colour changes from each byte to the next in pixel-interleaved
+// data, and a patch of regular texture may change every third byte in
+// row-interleaved data.
 int busiestruns(int count, const unsigned char **runs)
 {
     struct busyrun {
@@ -101,13 +105,22 @@ int busiestruns(int count, const unsigned char **runs)
         unsigned change;
     };
     busyrun ranked[8 * coarseruns];
-    for (int r = 0; r < count; r++)
-        ranked[r] = {runs[r], sumofdifferences(runs[r], runs[r] + 1)};
-    std::sort(ranked, ranked + count, [](const busyrun &a, const busyrun &b) { return a.change > b.change; });
-    int skipped = count > coarseruns ? std::min(count / 4, count - coarseruns) : 0;
-    int kept = std::min(coarseruns, count - skipped);
-    for (int r = 0; r < kept; r++)
-        runs[r] = ranked[skipped + r].run;
+    int candidates = 0;
+    for (int r = 0; r < count; r++) {
+        unsigned change = std::min(sumofdifferences(runs[r], runs[r] + 1), sumofdifferences(runs[r], runs[r] + 3));
+        if (change < 40 * runbytes)
+            ranked[candidates++] = {runs[r], change};
+    }
+    // Half the busiest, half spread evenly over the rest, so that one busy
+    // corner of the picture does not speak for all of it.
+    std::sort(ranked, ranked + candidates, [](const busyrun &a, const busyrun &b) { return a.change > b.change; });
+    int busiest = std::min(coarseruns / 2, candidates);
+    int kept = 0;
+    for (; kept < busiest; kept++)
+        runs[kept] = ranked[kept].run;
+    int rest = candidates - busiest, spread = std::min(coarseruns - busiest, rest);
+    for (int r = 0; r < spread; r++)
+        runs[kept++] = ranked[busiest + r * rest / spread].run;
     return kept;
 }
 
@@ -679,35 +692,14 @@ bool samegeometry(const geometry &a, const geometry &b)
 
 }  // namespace
 
-int findgeometries(const probesample &sampled, geometry candidates[maxcandidates])
+namespace {
+
+// Everything after the bytes were found to hold something: the strides,
+// the layouts laid over them, and the ranked candidates. random is what
+// two random bytes of the sample differ by.
+int searchgeometries(const probesample &sampled, long long laststride, double random, const workspace &work,
+                     geometry candidates[maxcandidates])
 {
-    if (sampled.size == 0 || istext(sampled))
-        return 0;
-    double random = randomdifference(sampled);
-    if (random <= 0)
-        return 0;
-
-    long long longest = 0;
-    for (int w = 0; w < sampled.count; w++)
-        longest = std::max(longest, sampled.windows[w].length);
-    long long laststride = std::min(maxstride, (longest - runbytes) / 2 - neighbourhood);
-    if (laststride < minstride)
-        return 0;
-    int lags = static_cast<int>(laststride + neighbourhood + 1);
-    int phases = static_cast<int>(laststride);
-    workspace work = {
-        static_cast<const unsigned char **>(pm_allocrow(fineruns, sizeof(const unsigned char *))),
-        static_cast<float *>(pm_allocrow(lags, sizeof(float))),
-        static_cast<float *>(pm_allocrow(phases, sizeof(float))),
-        static_cast<float *>(pm_allocrow(phases, sizeof(float))),
-        static_cast<float *>(pm_allocrow(phases, sizeof(float))),
-        static_cast<float *>(pm_allocrow(phases, sizeof(float))),
-        static_cast<long long *>(pm_allocrow(2 * phases + 1, sizeof(long long))),
-        static_cast<long long *>(pm_allocrow(phases, sizeof(long long))),
-        static_cast<double *>(pm_allocrow(static_cast<int>(edgesearch + 3 * laststride + 2), sizeof(double))),
-        static_cast<unsigned *>(pm_allocrow(3 * phases, sizeof(unsigned))),
-    };
-
     dip strides[maxdips];
     int stridecount = findstrides(sampled, laststride, work, strides);
 
@@ -790,4 +782,49 @@ int findgeometries(const probesample &sampled, geometry candidates[maxcandidates
     for (int i = 1; i < count; i++)
         keep(hypotheses[i].g);
     return kept;
+}
+
+}  // namespace
+
+int findgeometries(const probesample &sampled, geometry candidates[maxcandidates])
+{
+    if (sampled.size == 0 || istext(sampled))
+        return 0;
+    double random = randomdifference(sampled);
+    if (random <= 0)
+        return 0;
+
+    long long longest = 0;
+    for (int w = 0; w < sampled.count; w++)
+        longest = std::max(longest, sampled.windows[w].length);
+    long long laststride = std::min(maxstride, (longest - runbytes) / 2 - neighbourhood);
+    if (laststride < minstride)
+        return 0;
+    int lags = static_cast<int>(laststride + neighbourhood + 1);
+    int phases = static_cast<int>(laststride);
+
+    workspace work = {
+        static_cast<const unsigned char **>(pm_allocrow(fineruns, sizeof(const unsigned char *))),
+        static_cast<float *>(pm_allocrow(lags, sizeof(float))),
+        static_cast<float *>(pm_allocrow(phases, sizeof(float))),
+        static_cast<float *>(pm_allocrow(phases, sizeof(float))),
+        static_cast<float *>(pm_allocrow(phases, sizeof(float))),
+        static_cast<float *>(pm_allocrow(phases, sizeof(float))),
+        static_cast<long long *>(pm_allocrow(2 * phases + 1, sizeof(long long))),
+        static_cast<long long *>(pm_allocrow(phases, sizeof(long long))),
+        static_cast<double *>(pm_allocrow(static_cast<int>(edgesearch + 3 * laststride + 2), sizeof(double))),
+        static_cast<unsigned *>(pm_allocrow(3 * phases, sizeof(unsigned))),
+    };
+    int count = searchgeometries(sampled, laststride, random, work, candidates);
+    std::free(work.runs);
+    std::free(work.profile);
+    std::free(work.down);
+    std::free(work.across);
+    std::free(work.scratch);
+    std::free(work.same);
+    std::free(work.prefix);
+    std::free(work.runstarts);
+    std::free(work.sums);
+    std::free(work.tally);
+    return count;
 }

@@ -4,6 +4,7 @@
 // order (red, green and blue are the 1st, 2nd and 3rd sampled), and each
 // tile reorders the shrunk pixels as its order says.
 #include <algorithm>
+#include <cstdlib>
 
 #include "probe.h"
 
@@ -61,4 +62,9 @@ void writesheet(std::FILE *input, const geometry &g, std::FILE *out)
             ppm_writeppmrow(out, sheetrow, 3 * tilewidth, 255, 0);
         }
     }
+    std::free(sheetrow);
+    std::free(sums);
+    for (sample *row : componentrows)
+        std::free(row);
+    std::free(pixelrow);
 }

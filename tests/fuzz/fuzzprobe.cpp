@@ -6,13 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 #include "probe.h"
 
 namespace {
 
-std::vector<void *> rowsofthisrun;
 std::FILE *nowhere;
 
 void check(bool holds, const char *what)
@@ -29,16 +27,6 @@ void check(bool holds, const char *what)
 {
     std::fprintf(stderr, "the probe ended the process with status %d\n", status);
     std::abort();
-}
-
-// The probe's storage lives until its process ends; a run here ends sooner.
-extern "C" void *__real__Z11pm_allocrowim(int count, std::size_t size);
-
-extern "C" void *__wrap__Z11pm_allocrowim(int count, std::size_t size)
-{
-    void *row = __real__Z11pm_allocrowim(count, size);
-    rowsofthisrun.push_back(row);
-    return row;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -69,8 +57,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         writesheet(input, candidates[0], nowhere);
         std::fclose(input);
     }
-    for (void *row : rowsofthisrun)
-        std::free(row);
-    rowsofthisrun.clear();
     return 0;
 }
