@@ -81,9 +81,7 @@ probesample readprobesample(std::FILE *input)
         sampled.streamcut = true;
     }
     sampled.size = length;
-    if (length > 0) {
-        sampled.windows[0] = {0, bytes, length};
-        sampled.count = 1;
-    }
+    sampled.windows[0] = {0, bytes, length};
+    sampled.count = length > 0 ? 1 : 0;
     return sampled;
 }

@@ -718,8 +718,8 @@ TEST(endtoendprobe, sheetholdseveryorder)
 }
 
 // A file far past 4 GiB opens and is sampled by seeking, on 32-bit builds
-// too, in no time. This one is sparse, zeros but for a little picture at
-// its start: too little to tell a geometry by.
+// too, in no time. This one is sparse: the sample, then zeros to 5 GiB. The
+// height shows that all of it was measured.
 TEST(endtoendprobe, samplesafilepast4gib)
 {
     runresult result = run({"--probe", "large.raw"}, "", false, output::file, [&](const std::string &folder) {
@@ -728,8 +728,8 @@ TEST(endtoendprobe, samplesafilepast4gib)
         ASSERT_EQ(truncate(path.c_str(), off_t(5) << 30), 0);
     });
     EXPECT_FALSE(result.hung);
-    EXPECT_EQ(result.err, nogeometry);
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(firstcommand(result.out), "ppmwrap -headerskip 16 64 27962026 large.raw");  // (5 GiB - 16) / 192
+    EXPECT_EQ(result.status, 0);
 }
 
 // An endless input is probed on its first bytes, not read for ever.
