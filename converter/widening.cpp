@@ -1,5 +1,6 @@
 #include "widening.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,8 +17,7 @@ static void widenpixelrange(pixel *row, int first, int end, componentsource sour
     const unsigned char *bytes = reinterpret_cast<const unsigned char *>(row);
     for (int col = end; col-- > first;) {
         const unsigned char *incoming = bytes + 3 * static_cast<std::size_t>(col);
-        const sample from[3] = {incoming[0], incoming[1], incoming[2]};
-        row[col] = {from[source.r], from[source.g], from[source.b]};
+        row[col] = {incoming[source.r], incoming[source.g], incoming[source.b]};
     }
 }
 
@@ -28,15 +28,50 @@ static void assemblepixelrange(const unsigned char *red, const unsigned char *gr
         row[col] = {red[col], green[col], blue[col]};
 }
 
+// The portable paths store two samples at a time, as the 64-bit word that
+// holds them in memory: half as many stores as one sample at a time, with
+// no instruction that any one processor lacks.
+static std::uint64_t samplepair(std::uint64_t first, std::uint64_t second)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return first | second << 32;
+    else
+        return first << 32 | second;
+}
+
+// Two pixels, r0 g0 | b0 r1 | g1 b1, as three words.
+static void storepixelpair(pixel *out, std::uint64_t redgreen, std::uint64_t bluered, std::uint64_t greenblue)
+{
+    unsigned char *bytes = reinterpret_cast<unsigned char *>(out);
+    std::memcpy(bytes, &redgreen, 8);
+    std::memcpy(bytes + 8, &bluered, 8);
+    std::memcpy(bytes + 16, &greenblue, 8);
+}
+
 static void widenpixelsportable(pixel *row, int width, componentsource source)
 {
-    widenpixelrange(row, 0, width, source);
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(row);
+    const std::size_t r = static_cast<std::size_t>(source.r);
+    const std::size_t g = static_cast<std::size_t>(source.g);
+    const std::size_t b = static_cast<std::size_t>(source.b);
+    int paired = width - width % 2;
+    widenpixelrange(row, paired, width, source);
+    for (int col = paired - 2; col >= 0; col -= 2) {
+        // The pair's six bytes are all read before its first store.
+        const unsigned char *incoming = bytes + 3 * static_cast<std::size_t>(col);
+        storepixelpair(row + col, samplepair(incoming[r], incoming[g]), samplepair(incoming[b], incoming[3 + r]),
+                       samplepair(incoming[3 + g], incoming[3 + b]));
+    }
 }
 
 static void assemblepixelsportable(const unsigned char *red, const unsigned char *green,
                                    const unsigned char *blue, pixel *row, int width)
 {
-    assemblepixelrange(red, green, blue, row, 0, width);
+    int paired = width - width % 2;
+    for (int col = 0; col < paired; col += 2)
+        storepixelpair(row + col, samplepair(red[col], green[col]), samplepair(blue[col], red[col + 1]),
+                       samplepair(green[col + 1], blue[col + 1]));
+    assemblepixelrange(red, green, blue, row, paired, width);
 }
 
 #ifdef HAVE_X86_PATHS
@@ -152,37 +187,37 @@ __attribute__((target("avx2"))) static void widenpixelsavx2(pixel *row, int widt
     }
 }
 
-// Eight columns at a time, each colour's eight bytes widened into samples as
-// they are loaded. One index spreads all three colours across an output
-// vector at once (the colour that belongs at each place is then picked by
-// two blends): r0 g0 b0 r1 g1 b1 r2 g2 | b2 r3 g3 b3 r4 g4 b4 r5 | g5 b5 r6
-// g6 b6 r7 g7 b7.
+// Thirty-two columns at a time, as the sixteen-column code does in each
+// 128-bit half: the low half holds the groups of columns 0 to 15, the high
+// half those of columns 16 to 31, and each half is stored where its pixels go.
 __attribute__((target("avx2"))) static void assemblepixelsavx2(const unsigned char *red,
                                                                const unsigned char *green,
                                                                const unsigned char *blue, pixel *row, int width)
 {
-    const __m256i spread0 = _mm256_setr_epi32(0, 0, 0, 1, 1, 1, 2, 2);
-    const __m256i spread1 = _mm256_setr_epi32(2, 3, 3, 3, 4, 4, 4, 5);
-    const __m256i spread2 = _mm256_setr_epi32(5, 5, 6, 6, 6, 7, 7, 7);
-    const int secondthird = 0x92, lastthird = 0x24;  // places 1 4 7 and 2 5 of each vector
-    int grouped = width - width % 8;
-    for (int col = 0; col < grouped; col += 8) {
-        __m256i r = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(red + col)));
-        __m256i g = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(green + col)));
-        __m256i b = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(blue + col)));
-        __m256i out0 = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(r, spread0),
-                                          _mm256_permutevar8x32_epi32(g, spread0), secondthird);
-        out0 = _mm256_blend_epi32(out0, _mm256_permutevar8x32_epi32(b, spread0), lastthird);
-        __m256i out1 = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(b, spread1),
-                                          _mm256_permutevar8x32_epi32(r, spread1), secondthird);
-        out1 = _mm256_blend_epi32(out1, _mm256_permutevar8x32_epi32(g, spread1), lastthird);
-        __m256i out2 = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(g, spread2),
-                                          _mm256_permutevar8x32_epi32(b, spread2), secondthird);
-        out2 = _mm256_blend_epi32(out2, _mm256_permutevar8x32_epi32(r, spread2), lastthird);
-        __m256i *out = reinterpret_cast<__m256i *>(row + col);
-        _mm256_storeu_si256(out, out0);
-        _mm256_storeu_si256(out + 1, out1);
-        _mm256_storeu_si256(out + 2, out2);
+    const __m256i spread0 = _mm256_broadcastsi128_si256(lowbytemask(0, 4, 8, 1));
+    const __m256i spread1 = _mm256_broadcastsi128_si256(lowbytemask(5, 9, 2, 6));
+    const __m256i spread2 = _mm256_broadcastsi128_si256(lowbytemask(10, 3, 7, 11));
+    int grouped = width - width % 32;
+    for (int col = 0; col < grouped; col += 32) {
+        __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(red + col));
+        __m256i g = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(green + col));
+        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(blue + col));
+        __m256i rglow = _mm256_unpacklo_epi32(r, g);
+        __m256i rghigh = _mm256_unpackhi_epi32(r, g);
+        __m256i bblow = _mm256_unpacklo_epi32(b, b);
+        __m256i bbhigh = _mm256_unpackhi_epi32(b, b);
+        const __m256i groups[4] = {_mm256_unpacklo_epi64(rglow, bblow), _mm256_unpackhi_epi64(rglow, bblow),
+                                   _mm256_unpacklo_epi64(rghigh, bbhigh), _mm256_unpackhi_epi64(rghigh, bbhigh)};
+        __m128i *out = reinterpret_cast<__m128i *>(row + col);
+        for (int q = 0; q < 4; q++) {
+            const __m256i spread[3] = {_mm256_shuffle_epi8(groups[q], spread0),
+                                       _mm256_shuffle_epi8(groups[q], spread1),
+                                       _mm256_shuffle_epi8(groups[q], spread2)};
+            for (int k = 0; k < 3; k++) {
+                _mm_storeu_si128(out + 3 * q + k, _mm256_castsi256_si128(spread[k]));
+                _mm_storeu_si128(out + 12 + 3 * q + k, _mm256_extracti128_si256(spread[k], 1));
+            }
+        }
     }
     assemblepixelrange(red, green, blue, row, grouped, width);
 }
