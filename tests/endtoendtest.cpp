@@ -16,6 +16,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
@@ -194,7 +195,9 @@ runresult run(const std::vector<std::string> &args, const std::string &input, bo
     result.err = readfile(folder + "/stderr");
     result.status = WIFEXITED(waited) ? WEXITSTATUS(waited) : -1;
     result.signal = WIFSIGNALED(waited) ? WTERMSIG(waited) : 0;
-    std::system(("rm -rf " + folder).c_str());
+    std::error_code removal;
+    std::filesystem::remove_all(folder, removal);
+    EXPECT_FALSE(removal) << "cannot remove " << folder << ": " << removal.message();
     return result;
 }
 

@@ -113,7 +113,7 @@ void writewiderowtofulldisk()
 
 void closefullstandardoutput()
 {
-    std::freopen("/dev/full", "wb", stdout);
+    ASSERT_NE(std::freopen("/dev/full", "wb", stdout), nullptr);
     const pixel row[] = {{1, 2, 3}};
     ppm_writeppminit(stdout, 1, 1, 255, 0);
     ppm_writeppmrow(stdout, row, 1, 255, 0);
