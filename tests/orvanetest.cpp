@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,7 +42,7 @@ TEST(pm_keymatch, matchesleadingpartsofatleasttheminimum)
             << c.arg << " against " << c.keyword << " minimum " << c.minchars;
 }
 
-std::string writtenby(void (*write)(std::FILE *))
+std::string writtenby(const std::function<void(std::FILE *)> &write)
 {
     std::FILE *file = std::tmpfile();
     write(file);
@@ -77,6 +79,28 @@ TEST(ppmwriter, widerowstaysexact)
         EXPECT_EQ(static_cast<unsigned char>(text[3 * i + 1]), (i >> 8) & 0xff);
         EXPECT_EQ(static_cast<unsigned char>(text[3 * i + 2]), (i * 7) & 0xff);
     }
+}
+
+// The writer packs each row into a buffer it keeps from row to row: a row
+// wider than any before must grow it, and a narrow row after a wide one must
+// come out at its own width.
+TEST(ppmwriter, rowsofchangingwidthstayexact)
+{
+    std::string expected;
+    std::string written = writtenby([&expected](std::FILE *out) {
+        for (int width : {2, 100001, 3}) {
+            std::vector<pixel> row;
+            for (int i = 0; i < width; i++) {
+                row.push_back({(i + width) & 0xff, (i >> 8) & 0xff, (i * 7 + width) & 0xff});
+                for (sample value : {row.back().r, row.back().g, row.back().b})
+                    expected.push_back(static_cast<char>(value));
+            }
+            ppm_writeppmrow(out, row.data(), width, 255, 0);
+        }
+    });
+    ASSERT_EQ(written.size(), expected.size());
+    auto differs = std::mismatch(written.begin(), written.end(), expected.begin()).first;
+    EXPECT_EQ(differs, written.end()) << "first wrong byte at offset " << differs - written.begin();
 }
 
 // Every packing path, at every length up to past a few vector widths, so
