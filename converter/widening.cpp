@@ -76,19 +76,25 @@ static void assemblepixelsportable(const unsigned char *red, const unsigned char
 
 #ifdef HAVE_X86_PATHS
 
+// A shuffle mask byte with its top bit set gives a zero byte. A sample's
+// four mask bytes, read as the int that x86 stores low byte first, are this
+// with the index of the byte that becomes the sample in the low byte.
+static const int zeroesabove = static_cast<int>(0x80808000u);
+
 // The shuffle masks that widen a group of pixels (4 for SSSE3, 8 for AVX2)
-// into consecutive 16-byte lanes of samples. Sample n of the group is colour
-// n % 3 of pixel n / 3, which comes from that pixel's byte from[n % 3]; it
-// lands in the low byte of its four, and the mask zeroes the other three.
-// Each lane shuffles within the 16 bytes it is given: the lanes that hold
-// samples 0 to 11 get the group's bytes from 0, those after from byte 8.
-static void fillwideningmasks(char *masks, int samples, componentsource source)
+// into consecutive 16-byte lanes of samples, one int a sample. Sample n of
+// the group is colour n % 3 of pixel n / 3, which comes from that pixel's
+// byte from[n % 3]; it lands in the low byte of its four, and the mask
+// zeroes the other three. Each lane shuffles within the 16 bytes it is
+// given: the lanes that hold samples 0 to 11 get the group's bytes from 0,
+// those after from byte 8.
+
+static void fillwideningmasks(int *masks, int samples, componentsource source)
 {
     const int from[3] = {source.r, source.g, source.b};
     for (int n = 0; n < samples; n++) {
         int windowstart = n < 12 ? 0 : 8;
-        for (int k = 0; k < 4; k++)
-            masks[4 * n + k] = k == 0 ? static_cast<char>(3 * (n / 3) + from[n % 3] - windowstart) : '\x80';
+        masks[n] = zeroesabove | (3 * (n / 3) + from[n % 3] - windowstart);
     }
 }
 
@@ -96,11 +102,11 @@ static void fillwideningmasks(char *masks, int samples, componentsource source)
 // samples, each byte shuffled straight into the low byte of its sample.
 __attribute__((target("ssse3"))) static void widenpixelsssse3(pixel *row, int width, componentsource source)
 {
-    alignas(16) char masks[3 * 16];
+    alignas(16) int masks[12];
     fillwideningmasks(masks, 12, source);
     const __m128i mask0 = _mm_load_si128(reinterpret_cast<const __m128i *>(masks));
-    const __m128i mask1 = _mm_load_si128(reinterpret_cast<const __m128i *>(masks + 16));
-    const __m128i mask2 = _mm_load_si128(reinterpret_cast<const __m128i *>(masks + 32));
+    const __m128i mask1 = _mm_load_si128(reinterpret_cast<const __m128i *>(masks + 4));
+    const __m128i mask2 = _mm_load_si128(reinterpret_cast<const __m128i *>(masks + 8));
 
     const unsigned char *bytes = reinterpret_cast<const unsigned char *>(row);
     int grouped = width - width % 4;
@@ -123,8 +129,7 @@ __attribute__((target("ssse3"))) static void widenpixelsssse3(pixel *row, int wi
 // sample, its other three bytes zero.
 __attribute__((target("ssse3"))) static __m128i lowbytemask(int first, int second, int third, int fourth)
 {
-    const int zeroes = static_cast<int>(0x80808000u);
-    return _mm_setr_epi32(zeroes | first, zeroes | second, zeroes | third, zeroes | fourth);
+    return _mm_setr_epi32(zeroesabove | first, zeroesabove | second, zeroesabove | third, zeroesabove | fourth);
 }
 
 // Sixteen columns at a time, as four groups of four. Each group's bytes are
@@ -164,11 +169,11 @@ __attribute__((target("ssse3"))) static void assemblepixelsssse3(const unsigned 
 // gets a 16-byte window of the group's 24 bytes that holds all it needs.
 __attribute__((target("avx2"))) static void widenpixelsavx2(pixel *row, int width, componentsource source)
 {
-    alignas(32) char masks[3 * 32];
+    alignas(32) int masks[24];
     fillwideningmasks(masks, 24, source);
     const __m256i mask0 = _mm256_load_si256(reinterpret_cast<const __m256i *>(masks));
-    const __m256i mask1 = _mm256_load_si256(reinterpret_cast<const __m256i *>(masks + 32));
-    const __m256i mask2 = _mm256_load_si256(reinterpret_cast<const __m256i *>(masks + 64));
+    const __m256i mask1 = _mm256_load_si256(reinterpret_cast<const __m256i *>(masks + 8));
+    const __m256i mask2 = _mm256_load_si256(reinterpret_cast<const __m256i *>(masks + 16));
 
     const unsigned char *bytes = reinterpret_cast<const unsigned char *>(row);
     int grouped = width - width % 8;
