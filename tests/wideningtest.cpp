@@ -60,33 +60,32 @@ TEST(widening, everypathwidenspixelsineveryorder)
     }
 }
 
-// Row-interleaved input: the three sample rows hold the bytes as read, the
-// 1st, 2nd and 3rd component, and the order names the colour of each.
+// Row-interleaved input: the three rows hold the bytes as read, the 1st,
+// 2nd and 3rd component, and the order names the colour of each. Each row
+// here is exactly its bytes (the converter's sample rows have room to
+// spare), so that a read past them shows under the address sanitizer.
 TEST(widening, everypathassemblespixelsfromthebytesofthreerowsineveryorder)
 {
     for (const wideningpath &path : wideningpaths()) {
         for (const namedorder &named : orders) {
             for (int width = 1; width <= widestrow; width++) {
                 SCOPED_TRACE(std::string(path.name) + " " + named.letters + " width " + std::to_string(width));
-                sample *components[3];
-                const unsigned char *bytes[3];
+                unsigned char *components[3];
                 for (int k = 0; k < 3; k++) {
-                    components[k] = static_cast<sample *>(pm_allocrow(width, sizeof(sample)));
-                    unsigned char *incoming = reinterpret_cast<unsigned char *>(components[k]);
+                    components[k] = static_cast<unsigned char *>(pm_allocrow(width, 1));
                     for (int col = 0; col < width; col++)
-                        incoming[col] = inputbyte(k * width + col);
-                    bytes[k] = incoming;
+                        components[k][col] = inputbyte(k * width + col);
                 }
                 componentsource source = sourceof(named.order);
                 pixel *row = static_cast<pixel *>(pm_allocrow(width, sizeof(pixel)));
-                path.assemblepixels(bytes[source.r], bytes[source.g], bytes[source.b], row, width);
+                path.assemblepixels(components[source.r], components[source.g], components[source.b], row, width);
                 for (int col = 0; col < width; col++) {
                     ASSERT_EQ(row[col].r, inputbyte(positionof('r', named.letters) * width + col)) << "column " << col;
                     ASSERT_EQ(row[col].g, inputbyte(positionof('g', named.letters) * width + col)) << "column " << col;
                     ASSERT_EQ(row[col].b, inputbyte(positionof('b', named.letters) * width + col)) << "column " << col;
                 }
                 std::free(row);
-                for (sample *component : components)
+                for (unsigned char *component : components)
                     std::free(component);
             }
         }
