@@ -30,6 +30,11 @@ static void readbytes(std::FILE *input, void *storage, std::size_t count)
         pm_error(eoferror);
 }
 
+static const unsigned char *bytesof(const sample *row)
+{
+    return reinterpret_cast<const unsigned char *>(row);
+}
+
 void readpixelrow(std::FILE *input, const convsettings &settings, pixel *pixelrow)
 {
     readbytes(input, pixelrow, 3 * static_cast<std::size_t>(settings.width));
@@ -41,12 +46,12 @@ void readcomponentrows(std::FILE *input, const convsettings &settings, sample *c
                        pixel *pixelrow)
 {
     // All three component rows, each with its skip, come in before any pixel.
+    // Each keeps the bytes as read, and the pixels are assembled from those.
     for (int k = 0; k < 3; k++) {
         readbytes(input, componentrows[k], static_cast<std::size_t>(settings.width));
-        widensamples(componentrows[k], settings.width);
         skipbytes(input, settings.rowskip);
     }
     componentsource source = sourceof(settings.order);
-    assemblepixels(componentrows[source.r], componentrows[source.g], componentrows[source.b], pixelrow,
-                   settings.width);
+    assemblepixels(bytesof(componentrows[source.r]), bytesof(componentrows[source.g]),
+                   bytesof(componentrows[source.b]), pixelrow, settings.width);
 }

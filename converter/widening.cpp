@@ -1,72 +1,100 @@
 #include "widening.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define HAVE_VECTOR_PATHS 1
-#include <immintrin.h>
-#endif
+#include "vectorpaths.h"
 
 // Pixel col's storage starts at byte 12 x col, at or past its own three
 // bytes (3 x col), and the bytes of every later pixel lie past that. So the
 // pixels are made from the last back to the first, each from bytes that no
-// earlier step has overwritten; the samples of a sample row likewise.
+// earlier step has overwritten.
 static void widenpixelrange(pixel *row, int first, int end, componentsource source)
 {
     const unsigned char *bytes = reinterpret_cast<const unsigned char *>(row);
     for (int col = end; col-- > first;) {
         const unsigned char *incoming = bytes + 3 * static_cast<std::size_t>(col);
-        const sample from[3] = {incoming[0], incoming[1], incoming[2]};
-        row[col] = {from[source.r], from[source.g], from[source.b]};
+        row[col] = {incoming[source.r], incoming[source.g], incoming[source.b]};
     }
 }
 
-static void widensamplerange(sample *row, int first, int end)
-{
-    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(row);
-    for (int col = end; col-- > first;)
-        row[col] = bytes[col];
-}
-
-static void assemblepixelrange(const sample *red, const sample *green, const sample *blue, pixel *row,
-                               int first, int end)
+static void assemblepixelrange(const unsigned char *red, const unsigned char *green, const unsigned char *blue,
+                               pixel *row, int first, int end)
 {
     for (int col = first; col < end; col++)
         row[col] = {red[col], green[col], blue[col]};
 }
 
+// The portable paths store two samples at a time, as the 64-bit word that
+// holds them in memory: half as many stores as one sample at a time, with
+// no instruction that any one processor lacks.
+static std::uint64_t samplepair(std::uint64_t first, std::uint64_t second)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return first | second << 32;
+    else
+        return first << 32 | second;
+}
+
+// Two pixels, r0 g0 | b0 r1 | g1 b1, as three words.
+static void storepixelpair(pixel *out, std::uint64_t redgreen, std::uint64_t bluered, std::uint64_t greenblue)
+{
+    unsigned char *bytes = reinterpret_cast<unsigned char *>(out);
+    std::memcpy(bytes, &redgreen, 8);
+    std::memcpy(bytes + 8, &bluered, 8);
+    std::memcpy(bytes + 16, &greenblue, 8);
+}
+
 static void widenpixelsportable(pixel *row, int width, componentsource source)
 {
-    widenpixelrange(row, 0, width, source);
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(row);
+    const std::size_t r = static_cast<std::size_t>(source.r);
+    const std::size_t g = static_cast<std::size_t>(source.g);
+    const std::size_t b = static_cast<std::size_t>(source.b);
+    int paired = width - width % 2;
+    widenpixelrange(row, paired, width, source);
+    for (int col = paired - 2; col >= 0; col -= 2) {
+        // The pair's six bytes are all read before its first store.
+        const unsigned char *incoming = bytes + 3 * static_cast<std::size_t>(col);
+        storepixelpair(row + col, samplepair(incoming[r], incoming[g]), samplepair(incoming[b], incoming[3 + r]),
+                       samplepair(incoming[3 + g], incoming[3 + b]));
+    }
 }
 
-static void widensamplesportable(sample *row, int count)
+static void assemblepixelsportable(const unsigned char *red, const unsigned char *green,
+                                   const unsigned char *blue, pixel *row, int width)
 {
-    widensamplerange(row, 0, count);
+    int paired = width - width % 2;
+    for (int col = 0; col < paired; col += 2)
+        storepixelpair(row + col, samplepair(red[col], green[col]), samplepair(blue[col], red[col + 1]),
+                       samplepair(green[col + 1], blue[col + 1]));
+    assemblepixelrange(red, green, blue, row, paired, width);
 }
 
-static void assemblepixelsportable(const sample *red, const sample *green, const sample *blue, pixel *row,
-                                   int width)
-{
-    assemblepixelrange(red, green, blue, row, 0, width);
-}
+#ifdef HAVE_X86_PATHS
 
-#ifdef HAVE_VECTOR_PATHS
+// A shuffle mask byte with its top bit set gives a zero byte. A sample's
+// four mask bytes, read as the int that x86 stores low byte first, are this
+// with the index of the byte that becomes the sample in the low byte.
+static const int zeroesabove = static_cast<int>(0x80808000u);
 
 // The shuffle masks that widen a group of pixels (4 for SSSE3, 8 for AVX2)
-// into consecutive 16-byte lanes of samples. Sample n of the group is colour
-// n % 3 of pixel n / 3, which comes from that pixel's byte from[n % 3]; it
-// lands in the low byte of its four, and the mask zeroes the other three.
-// Each lane shuffles within the 16 bytes it is given: the lanes that hold
-// samples 0 to 11 get the group's bytes from 0, those after from byte 8.
-static void fillwideningmasks(char *masks, int samples, componentsource source)
+// into consecutive 16-byte lanes of samples, one int a sample. Sample n of
+// the group is colour n % 3 of pixel n / 3, which comes from that pixel's
+// byte from[n % 3]; it lands in the low byte of its four, and the mask
+// zeroes the other three. Each lane shuffles within the 16 bytes it is
+// given: the lanes that hold samples 0 to 11 get the group's bytes from 0,
+// those after from byte 8.
+
+static void fillwideningmasks(int *masks, int samples, componentsource source)
 {
     const int from[3] = {source.r, source.g, source.b};
     for (int n = 0; n < samples; n++) {
         int windowstart = n < 12 ? 0 : 8;
-        for (int k = 0; k < 4; k++)
-            masks[4 * n + k] = k == 0 ? static_cast<char>(3 * (n / 3) + from[n % 3] - windowstart) : '\x80';
+        masks[n] = zeroesabove | (3 * (n / 3) + from[n % 3] - windowstart);
     }
 }
 
@@ -74,11 +102,11 @@ static void fillwideningmasks(char *masks, int samples, componentsource source)
 // samples, each byte shuffled straight into the low byte of its sample.
 __attribute__((target("ssse3"))) static void widenpixelsssse3(pixel *row, int width, componentsource source)
 {
-    alignas(16) char masks[3 * 16];
+    alignas(16) int masks[12];
     fillwideningmasks(masks, 12, source);
     const __m128i mask0 = _mm_load_si128(reinterpret_cast<const __m128i *>(masks));
-    const __m128i mask1 = _mm_load_si128(reinterpret_cast<const __m128i *>(masks + 16));
-    const __m128i mask2 = _mm_load_si128(reinterpret_cast<const __m128i *>(masks + 32));
+    const __m128i mask1 = _mm_load_si128(reinterpret_cast<const __m128i *>(masks + 4));
+    const __m128i mask2 = _mm_load_si128(reinterpret_cast<const __m128i *>(masks + 8));
 
     const unsigned char *bytes = reinterpret_cast<const unsigned char *>(row);
     int grouped = width - width % 4;
@@ -97,45 +125,41 @@ __attribute__((target("ssse3"))) static void widenpixelsssse3(pixel *row, int wi
     }
 }
 
-// Sixteen samples at a time, zero-extended from bytes.
-__attribute__((target("ssse3"))) static void widensamplesssse3(sample *row, int count)
+// A shuffle mask that puts four given bytes each into the low byte of a
+// sample, its other three bytes zero.
+__attribute__((target("ssse3"))) static __m128i lowbytemask(int first, int second, int third, int fourth)
 {
-    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(row);
-    const __m128i zero = _mm_setzero_si128();
-    int grouped = count - count % 16;
-    widensamplerange(row, grouped, count);
-    for (int col = grouped - 16; col >= 0; col -= 16) {
-        __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + col));
-        __m128i low = _mm_unpacklo_epi8(group, zero);
-        __m128i high = _mm_unpackhi_epi8(group, zero);
-        __m128i *out = reinterpret_cast<__m128i *>(row + col);
-        _mm_storeu_si128(out, _mm_unpacklo_epi16(low, zero));
-        _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(low, zero));
-        _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(high, zero));
-        _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(high, zero));
-    }
+    return _mm_setr_epi32(zeroesabove | first, zeroesabove | second, zeroesabove | third, zeroesabove | fourth);
 }
 
-// Four columns at a time: three vectors of red, green and blue become three
-// vectors of pixels, r0 g0 b0 r1 | g1 b1 r2 g2 | b2 r3 g3 b3.
-__attribute__((target("ssse3"))) static void assemblepixelsssse3(const sample *red, const sample *green,
-                                                                 const sample *blue, pixel *row, int width)
+// Sixteen columns at a time, as four groups of four. Each group's bytes are
+// gathered into one vector, r0-r3 g0-g3 b0-b3 (and b0-b3 again), and three
+// shuffles spread them into its twelve samples r0 g0 b0 r1 | g1 b1 r2 g2 |
+// b2 r3 g3 b3.
+__attribute__((target("ssse3"))) static void assemblepixelsssse3(const unsigned char *red,
+                                                                 const unsigned char *green,
+                                                                 const unsigned char *blue, pixel *row, int width)
 {
-    int grouped = width - width % 4;
-    for (int col = 0; col < grouped; col += 4) {
-        __m128 r = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(red + col)));
-        __m128 g = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(green + col)));
-        __m128 b = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(blue + col)));
-        __m128 rglow = _mm_unpacklo_ps(r, g);                             // r0 g0 r1 g1
-        __m128 rghigh = _mm_unpackhi_ps(r, g);                            // r2 g2 r3 g3
-        __m128 b0r1 = _mm_shuffle_ps(b, r, _MM_SHUFFLE(1, 1, 0, 0));      // b0 b0 r1 r1
-        __m128 g1b1 = _mm_shuffle_ps(g, b, _MM_SHUFFLE(1, 1, 1, 1));      // g1 g1 b1 b1
-        __m128 b2r3 = _mm_shuffle_ps(b, r, _MM_SHUFFLE(3, 3, 2, 2));      // b2 b2 r3 r3
-        __m128 g3b3 = _mm_shuffle_ps(g, b, _MM_SHUFFLE(3, 3, 3, 3));      // g3 g3 b3 b3
+    const __m128i spread0 = lowbytemask(0, 4, 8, 1);
+    const __m128i spread1 = lowbytemask(5, 9, 2, 6);
+    const __m128i spread2 = lowbytemask(10, 3, 7, 11);
+    int grouped = width - width % 16;
+    for (int col = 0; col < grouped; col += 16) {
+        __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i *>(red + col));
+        __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i *>(green + col));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(blue + col));
+        __m128i rglow = _mm_unpacklo_epi32(r, g);   // r0-r3 g0-g3 r4-r7 g4-g7
+        __m128i rghigh = _mm_unpackhi_epi32(r, g);  // r8-r11 g8-g11 r12-r15 g12-g15
+        __m128i bblow = _mm_unpacklo_epi32(b, b);   // b0-b3 b0-b3 b4-b7 b4-b7
+        __m128i bbhigh = _mm_unpackhi_epi32(b, b);  // b8-b11 b8-b11 b12-b15 b12-b15
+        const __m128i groups[4] = {_mm_unpacklo_epi64(rglow, bblow), _mm_unpackhi_epi64(rglow, bblow),
+                                   _mm_unpacklo_epi64(rghigh, bbhigh), _mm_unpackhi_epi64(rghigh, bbhigh)};
         __m128i *out = reinterpret_cast<__m128i *>(row + col);
-        _mm_storeu_si128(out, _mm_castps_si128(_mm_shuffle_ps(rglow, b0r1, _MM_SHUFFLE(2, 0, 1, 0))));
-        _mm_storeu_si128(out + 1, _mm_castps_si128(_mm_shuffle_ps(g1b1, rghigh, _MM_SHUFFLE(1, 0, 2, 0))));
-        _mm_storeu_si128(out + 2, _mm_castps_si128(_mm_shuffle_ps(b2r3, g3b3, _MM_SHUFFLE(2, 0, 2, 0))));
+        for (int q = 0; q < 4; q++) {
+            _mm_storeu_si128(out + 3 * q, _mm_shuffle_epi8(groups[q], spread0));
+            _mm_storeu_si128(out + 3 * q + 1, _mm_shuffle_epi8(groups[q], spread1));
+            _mm_storeu_si128(out + 3 * q + 2, _mm_shuffle_epi8(groups[q], spread2));
+        }
     }
     assemblepixelrange(red, green, blue, row, grouped, width);
 }
@@ -145,11 +169,11 @@ __attribute__((target("ssse3"))) static void assemblepixelsssse3(const sample *r
 // gets a 16-byte window of the group's 24 bytes that holds all it needs.
 __attribute__((target("avx2"))) static void widenpixelsavx2(pixel *row, int width, componentsource source)
 {
-    alignas(32) char masks[3 * 32];
+    alignas(32) int masks[24];
     fillwideningmasks(masks, 24, source);
     const __m256i mask0 = _mm256_load_si256(reinterpret_cast<const __m256i *>(masks));
-    const __m256i mask1 = _mm256_load_si256(reinterpret_cast<const __m256i *>(masks + 32));
-    const __m256i mask2 = _mm256_load_si256(reinterpret_cast<const __m256i *>(masks + 64));
+    const __m256i mask1 = _mm256_load_si256(reinterpret_cast<const __m256i *>(masks + 8));
+    const __m256i mask2 = _mm256_load_si256(reinterpret_cast<const __m256i *>(masks + 16));
 
     const unsigned char *bytes = reinterpret_cast<const unsigned char *>(row);
     int grouped = width - width % 8;
@@ -168,77 +192,105 @@ __attribute__((target("avx2"))) static void widenpixelsavx2(pixel *row, int widt
     }
 }
 
-// Thirty-two samples at a time; all 32 bytes are loaded before the first
-// store, which at the start of the row lands on them.
-__attribute__((target("avx2"))) static void widensamplesavx2(sample *row, int count)
+// Thirty-two columns at a time, as the sixteen-column code does in each
+// 128-bit half: the low half holds the groups of columns 0 to 15, the high
+// half those of columns 16 to 31, and each half is stored where its pixels go.
+__attribute__((target("avx2"))) static void assemblepixelsavx2(const unsigned char *red,
+                                                               const unsigned char *green,
+                                                               const unsigned char *blue, pixel *row, int width)
 {
-    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(row);
-    int grouped = count - count % 32;
-    widensamplerange(row, grouped, count);
-    for (int col = grouped - 32; col >= 0; col -= 32) {
-        __m256i group = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + col));
-        __m128i low = _mm256_castsi256_si128(group);
-        __m128i high = _mm256_extracti128_si256(group, 1);
-        __m256i *out = reinterpret_cast<__m256i *>(row + col);
-        _mm256_storeu_si256(out, _mm256_cvtepu8_epi32(low));
-        _mm256_storeu_si256(out + 1, _mm256_cvtepu8_epi32(_mm_srli_si128(low, 8)));
-        _mm256_storeu_si256(out + 2, _mm256_cvtepu8_epi32(high));
-        _mm256_storeu_si256(out + 3, _mm256_cvtepu8_epi32(_mm_srli_si128(high, 8)));
-    }
-}
-
-// Eight columns at a time. One index spreads all three colours across an
-// output vector at once (the colour that belongs at each place is then
-// picked by two blends): r0 g0 b0 r1 g1 b1 r2 g2 | b2 r3 g3 b3 r4 g4 b4 r5 |
-// g5 b5 r6 g6 b6 r7 g7 b7.
-__attribute__((target("avx2"))) static void assemblepixelsavx2(const sample *red, const sample *green,
-                                                               const sample *blue, pixel *row, int width)
-{
-    const __m256i spread0 = _mm256_setr_epi32(0, 0, 0, 1, 1, 1, 2, 2);
-    const __m256i spread1 = _mm256_setr_epi32(2, 3, 3, 3, 4, 4, 4, 5);
-    const __m256i spread2 = _mm256_setr_epi32(5, 5, 6, 6, 6, 7, 7, 7);
-    const int secondthird = 0x92, lastthird = 0x24;  // places 1 4 7 and 2 5 of each vector
-    int grouped = width - width % 8;
-    for (int col = 0; col < grouped; col += 8) {
+    const __m256i spread0 = _mm256_broadcastsi128_si256(lowbytemask(0, 4, 8, 1));
+    const __m256i spread1 = _mm256_broadcastsi128_si256(lowbytemask(5, 9, 2, 6));
+    const __m256i spread2 = _mm256_broadcastsi128_si256(lowbytemask(10, 3, 7, 11));
+    int grouped = width - width % 32;
+    for (int col = 0; col < grouped; col += 32) {
         __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(red + col));
         __m256i g = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(green + col));
         __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(blue + col));
-        __m256i out0 = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(r, spread0),
-                                          _mm256_permutevar8x32_epi32(g, spread0), secondthird);
-        out0 = _mm256_blend_epi32(out0, _mm256_permutevar8x32_epi32(b, spread0), lastthird);
-        __m256i out1 = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(b, spread1),
-                                          _mm256_permutevar8x32_epi32(r, spread1), secondthird);
-        out1 = _mm256_blend_epi32(out1, _mm256_permutevar8x32_epi32(g, spread1), lastthird);
-        __m256i out2 = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(g, spread2),
-                                          _mm256_permutevar8x32_epi32(b, spread2), secondthird);
-        out2 = _mm256_blend_epi32(out2, _mm256_permutevar8x32_epi32(r, spread2), lastthird);
-        __m256i *out = reinterpret_cast<__m256i *>(row + col);
-        _mm256_storeu_si256(out, out0);
-        _mm256_storeu_si256(out + 1, out1);
-        _mm256_storeu_si256(out + 2, out2);
+        __m256i rglow = _mm256_unpacklo_epi32(r, g);
+        __m256i rghigh = _mm256_unpackhi_epi32(r, g);
+        __m256i bblow = _mm256_unpacklo_epi32(b, b);
+        __m256i bbhigh = _mm256_unpackhi_epi32(b, b);
+        const __m256i groups[4] = {_mm256_unpacklo_epi64(rglow, bblow), _mm256_unpackhi_epi64(rglow, bblow),
+                                   _mm256_unpacklo_epi64(rghigh, bbhigh), _mm256_unpackhi_epi64(rghigh, bbhigh)};
+        __m128i *out = reinterpret_cast<__m128i *>(row + col);
+        for (int q = 0; q < 4; q++) {
+            const __m256i spread[3] = {_mm256_shuffle_epi8(groups[q], spread0),
+                                       _mm256_shuffle_epi8(groups[q], spread1),
+                                       _mm256_shuffle_epi8(groups[q], spread2)};
+            for (int k = 0; k < 3; k++) {
+                _mm_storeu_si128(out + 3 * q + k, _mm256_castsi256_si128(spread[k]));
+                _mm_storeu_si128(out + 12 + 3 * q + k, _mm256_extracti128_si256(spread[k], 1));
+            }
+        }
     }
     assemblepixelrange(red, green, blue, row, grouped, width);
 }
 
 #endif
 
+#ifdef HAVE_NEON_PATHS
+
+// Sixteen pixels from sixteen bytes of each colour: each colour is widened
+// to four vectors of samples, and each store interleaves four pixels.
+static inline void storepixelsneon(uint8x16_t red, uint8x16_t green, uint8x16_t blue, pixel *out)
+{
+    const uint16x8_t r[2] = {vmovl_u8(vget_low_u8(red)), vmovl_high_u8(red)};
+    const uint16x8_t g[2] = {vmovl_u8(vget_low_u8(green)), vmovl_high_u8(green)};
+    const uint16x8_t b[2] = {vmovl_u8(vget_low_u8(blue)), vmovl_high_u8(blue)};
+    for (int half = 0; half < 2; half++) {
+        uint32x4x3_t low = {{vmovl_u16(vget_low_u16(r[half])), vmovl_u16(vget_low_u16(g[half])),
+                             vmovl_u16(vget_low_u16(b[half]))}};
+        uint32x4x3_t high = {{vmovl_high_u16(r[half]), vmovl_high_u16(g[half]), vmovl_high_u16(b[half])}};
+        vst3q_u32(reinterpret_cast<std::uint32_t *>(out + 8 * half), low);
+        vst3q_u32(reinterpret_cast<std::uint32_t *>(out + 8 * half + 4), high);
+    }
+}
+
+// Sixteen pixels at a time: one load splits their 48 bytes into the 1st,
+// 2nd and 3rd bytes of each, all before the first store.
+static void widenpixelsneon(pixel *row, int width, componentsource source)
+{
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(row);
+    int grouped = width - width % 16;
+    widenpixelrange(row, grouped, width, source);
+    for (int col = grouped - 16; col >= 0; col -= 16) {
+        uint8x16x3_t incoming = vld3q_u8(bytes + 3 * static_cast<std::size_t>(col));
+        storepixelsneon(incoming.val[source.r], incoming.val[source.g], incoming.val[source.b], row + col);
+    }
+}
+
+static void assemblepixelsneon(const unsigned char *red, const unsigned char *green, const unsigned char *blue,
+                               pixel *row, int width)
+{
+    int grouped = width - width % 16;
+    for (int col = 0; col < grouped; col += 16)
+        storepixelsneon(vld1q_u8(red + col), vld1q_u8(green + col), vld1q_u8(blue + col), row + col);
+    assemblepixelrange(red, green, blue, row, grouped, width);
+}
+
+#endif
+
 static const wideningpath paths[] = {
-    {"portable", widenpixelsportable, widensamplesportable, assemblepixelsportable},
-#ifdef HAVE_VECTOR_PATHS
-    {"ssse3", widenpixelsssse3, widensamplesssse3, assemblepixelsssse3},
-    {"avx2", widenpixelsavx2, widensamplesavx2, assemblepixelsavx2},
+    {"portable", widenpixelsportable, assemblepixelsportable},
+#ifdef HAVE_X86_PATHS
+    {"ssse3", widenpixelsssse3, assemblepixelsssse3},
+    {"avx2", widenpixelsavx2, assemblepixelsavx2},
+#endif
+#ifdef HAVE_NEON_PATHS
+    {"neon", widenpixelsneon, assemblepixelsneon},
 #endif
 };
 
 std::span<const wideningpath> wideningpaths()
 {
-#ifdef HAVE_VECTOR_PATHS
+#ifdef HAVE_X86_PATHS
     // The paths are usable up to the first the processor lacks.
     static const std::size_t usable = !__builtin_cpu_supports("ssse3") ? 1
                                       : !__builtin_cpu_supports("avx2") ? 2
                                                                         : 3;
 #else
-    static const std::size_t usable = 1;
+    static const std::size_t usable = std::size(paths);  // AArch64 always has NEON
 #endif
     return {paths, usable};
 }
@@ -254,12 +306,8 @@ void widenpixels(pixel *row, int width, componentsource source)
     chosenpath().widenpixels(row, width, source);
 }
 
-void widensamples(sample *row, int count)
-{
-    chosenpath().widensamples(row, count);
-}
-
-void assemblepixels(const sample *red, const sample *green, const sample *blue, pixel *row, int width)
+void assemblepixels(const unsigned char *red, const unsigned char *green, const unsigned char *blue,
+                    pixel *row, int width)
 {
     chosenpath().assemblepixels(red, green, blue, row, width);
 }

@@ -1,6 +1,7 @@
 // A row is read as bytes straight into the storage of the row that will
-// hold it (a sample takes four bytes, a pixel twelve) and widened there, so
-// no read needs a buffer of its own.
+// hold it, so no read needs a buffer of its own: a pixel row's bytes are
+// widened there into pixels (a pixel takes twelve bytes), and the pixels of
+// row-interleaved input are assembled from the bytes of its three sample rows.
 #ifndef WIDENING_H
 #define WIDENING_H
 
@@ -13,19 +14,17 @@
 // says.
 void widenpixels(pixel *row, int width, componentsource source);
 
-// Turns the first count bytes of row's storage into count samples, in place.
-void widensamples(sample *row, int count);
+// Sets each pixel from the bytes in the same column of three rows.
+void assemblepixels(const unsigned char *red, const unsigned char *green, const unsigned char *blue,
+                    pixel *row, int width);
 
-// Sets each pixel from the same column of three sample rows.
-void assemblepixels(const sample *red, const sample *green, const sample *blue, pixel *row, int width);
-
-// One way of doing the three jobs above: the portable code, or vector code
+// One way of doing the two jobs above: the portable code, or vector code
 // for processors that have it.
 struct wideningpath {
     const char *name;
     void (*widenpixels)(pixel *row, int width, componentsource source);
-    void (*widensamples)(sample *row, int count);
-    void (*assemblepixels)(const sample *red, const sample *green, const sample *blue, pixel *row, int width);
+    void (*assemblepixels)(const unsigned char *red, const unsigned char *green, const unsigned char *blue,
+                           pixel *row, int width);
 };
 
 // Every path that this build can run on this processor, the portable one

@@ -21,13 +21,22 @@ const char *pm_versiontext = nullptr;
 
 // Raw frames run to hundreds of megabytes; with the default buffers of a
 // few kilobytes the system calls cost as much as the conversion itself.
-// Standard input and output have one each; the stream of pm_openr has the
-// third while it is open (a second stream open at once keeps the default).
+// Standard input has one; the stream of pm_openr has the second while it is
+// open (a second stream open at once keeps the default).
 static const std::size_t streambuffersize = 128 * 1024;
 static char stdinbuffer[streambuffersize];
-static char stdoutbuffer[streambuffersize];
 static char filebuffer[streambuffersize];
 static std::FILE *filebufferowner = nullptr;
+
+// Standard output's buffer is the library's own once ppm_init has run: the
+// stream keeps none, the writers pack rows straight into this one, and it
+// goes out whole, by one fwrite, when it is full, when standard output is
+// closed and when a failure ends the process. Any other stream's bytes pass
+// through it too, and leave it before the writer returns.
+static unsigned char outputbuffer[streambuffersize];
+static std::size_t pendingbytes = 0;
+static std::FILE *pendingstream = nullptr;  // where the pending bytes go
+static bool ownsstandardoutput = false;
 
 static bool isseparator(char c)
 {
@@ -73,11 +82,13 @@ static void setprogramname(const char *argv0)
     programname[length] = '\0';
 }
 
+static void writebytes(std::FILE *out, const char *bytes, std::size_t count);
+
 // Prints text as the whole of the run's output and ends the run.
 [[noreturn]] static void showandexit(const char *text)
 {
-    std::fputs(text, stdout);
-    std::fputc('\n', stdout);
+    writebytes(stdout, text, std::strlen(text));
+    writebytes(stdout, "\n", 1);
     pm_close(stdout);  // a failed write ends the run with status 1 here
     pm_exit(0);
 }
@@ -85,7 +96,8 @@ static void setprogramname(const char *argv0)
 void ppm_init(int *argcp, char *argv[])
 {
     std::setvbuf(stdin, stdinbuffer, _IOFBF, streambuffersize);
-    std::setvbuf(stdout, stdoutbuffer, _IOFBF, streambuffersize);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    ownsstandardoutput = true;
     if (*argcp >= 1)
         setprogramname(argv[0]);
     if (*argcp >= 2 && pm_helptext != nullptr && std::strcmp(argv[1], "--help") == 0)
@@ -136,11 +148,21 @@ static void writemessage(const char *text)
     std::fputs(text, stderr);
 }
 
+// Hands the pending bytes to their stream; false when that write fails.
+// They are not pending afterwards either way, so no failure tries them twice.
+static bool flushpending()
+{
+    std::size_t count = pendingbytes;
+    pendingbytes = 0;
+    return count == 0 || std::fwrite(outputbuffer, 1, count, pendingstream) == count;
+}
+
 // Every failure ends here. Standard output goes first so that the header and
 // every finished row reach it before the process ends; a failure of that
 // flush cannot change the status, which is already 1.
 [[noreturn]] static void die(const char *format, ...)
 {
+    flushpending();
     std::fflush(stdout);
     std::va_list args;
     va_start(args, format);
@@ -175,6 +197,38 @@ void pm_error(const char *message)
 [[noreturn]] static void writefailed()
 {
     die("%s: write error: %s", programname, std::strerror(errno));
+}
+
+// The room left in the output buffer for out, at least one byte: bytes
+// pending for another stream, or a full buffer, go out first.
+static std::size_t roomfor(std::FILE *out)
+{
+    if (out != pendingstream || pendingbytes == sizeof outputbuffer) {
+        if (!flushpending())
+            writefailed();
+        pendingstream = out;
+    }
+    return sizeof outputbuffer - pendingbytes;
+}
+
+// Bytes stay pending only for the standard output that the library owns.
+static void finishwrite(std::FILE *out)
+{
+    if ((out != stdout || !ownsstandardoutput) && !flushpending())
+        writefailed();
+}
+
+static void writebytes(std::FILE *out, const char *bytes, std::size_t count)
+{
+    while (count > 0) {
+        std::size_t room = roomfor(out);
+        std::size_t part = count < room ? count : room;
+        std::memcpy(outputbuffer + pendingbytes, bytes, part);
+        pendingbytes += part;
+        bytes += part;
+        count -= part;
+    }
+    finishwrite(out);
 }
 
 // Opens name for reading in binary mode; null with errno set when it cannot
@@ -235,6 +289,8 @@ void pm_close(std::FILE *stream)
         std::fclose(stream);  // nothing of an input is lost by a failed close
         return;
     }
+    if (stream == pendingstream && !flushpending())
+        writefailed();
     if (std::fflush(stream) != 0 || std::ferror(stream))
         writefailed();
     if (std::fclose(stream) != 0)
@@ -254,8 +310,9 @@ void *pm_allocrow(int count, std::size_t size)
 void ppm_writeppminit(std::FILE *out, int cols, int rows, sample maxval, int format)
 {
     (void)format;
-    if (std::fprintf(out, "P6\n%d %d\n%d\n", cols, rows, static_cast<int>(maxval)) < 0)
-        writefailed();
+    char header[40];  // "P6", two ints, maxval and three newlines
+    int length = std::snprintf(header, sizeof header, "P6\n%d %d\n%d\n", cols, rows, static_cast<int>(maxval));
+    writebytes(out, header, static_cast<std::size_t>(length));
 }
 
 // A pixel row is its samples red, green, blue, one pixel after the other,
@@ -266,19 +323,16 @@ void ppm_writeppmrow(std::FILE *out, const pixel *row, int cols, sample maxval, 
 {
     (void)maxval;
     (void)format;
-    // Pack the row into bytes and hand it over in one write. The buffer
-    // grows to the widest row seen and is kept for the next one.
-    static unsigned char *packed = nullptr;
-    static int packedcols = 0;
-    if (cols > packedcols) {
-        std::free(packed);
-        packed = nullptr;  // nothing dangles if the allocation below fails
-        packedcols = 0;
-        packed = static_cast<unsigned char *>(pm_allocrow(cols, 3));  // checks 3 * cols
-        packedcols = cols;
-    }
+    // Packed straight into the output buffer, as much at a time as it holds.
+    const sample *samples = &row[0].r;
     std::size_t count = 3 * static_cast<std::size_t>(cols);
-    packsamples(&row[0].r, count, packed);
-    if (std::fwrite(packed, 1, count, out) != count)
-        writefailed();
+    while (count > 0) {
+        std::size_t room = roomfor(out);
+        std::size_t part = count < room ? count : room;
+        packsamples(samples, part, outputbuffer + pendingbytes);
+        pendingbytes += part;
+        samples += part;
+        count -= part;
+    }
+    finishwrite(out);
 }

@@ -26,12 +26,17 @@ extern const char *pm_helptext;     // for "--help"
 extern const char *pm_versiontext;  // for "--version"
 
 // Remembers the program's name (the last component of argv[0], without a
-// ".exe" suffix) for messages, and gives standard input and output large
-// buffers, so it must come before any other use of them. When the first
-// argument is exactly "--help" or "--version" and its text is set, prints
-// that text and a newline to standard output and ends the process with
-// status 0 (1, with the write error, if the text cannot be written).
-// Anywhere else those words are left alone; *argcp and argv stay as they are.
+// ".exe" suffix) for messages, gives standard input a large buffer, and
+// takes over standard output's buffering, so it must come before any other
+// use of either stream. From then on what the library writes to standard
+// output waits in a buffer of the library's, which goes out when it is
+// full, at pm_close and before a failure ends the process; stdio buffers
+// nothing there, so what a program prints with stdio itself goes out at
+// once, ahead of anything still waiting. When the first argument is exactly
+// "--help" or "--version" and its text is set, prints that text and a
+// newline to standard output and ends the process with status 0 (1, with
+// the write error, if the text cannot be written). Anywhere else those
+// words are left alone; *argcp and argv stay as they are.
 void ppm_init(int *argcp, char *argv[]);
 
 // Nonzero when arg is a leading part of keyword and at least minchars long,

@@ -1,9 +1,9 @@
 #include "packing.h"
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define HAVE_VECTOR_PATHS 1
-#include <immintrin.h>
-#endif
+#include <cstdint>
+#include <iterator>
+
+#include "vectorpaths.h"
 
 static void packsamplesportable(const sample *samples, std::size_t count, unsigned char *bytes)
 {
@@ -11,7 +11,7 @@ static void packsamplesportable(const sample *samples, std::size_t count, unsign
         bytes[done] = static_cast<unsigned char>(samples[done]);
 }
 
-#ifdef HAVE_VECTOR_PATHS
+#ifdef HAVE_X86_PATHS
 
 // Sixteen samples at a time. They are 0 to 255, so the saturating packs
 // keep every value as it is.
@@ -48,23 +48,42 @@ __attribute__((target("avx2"))) static void packsamplesavx2(const sample *sample
 
 #endif
 
+#ifdef HAVE_NEON_PATHS
+
+// Sixteen samples at a time: one load splits their 64 bytes four ways, and
+// the first of the four vectors holds the low byte of every sample.
+static void packsamplesneon(const sample *samples, std::size_t count, unsigned char *bytes)
+{
+    std::size_t done = 0;
+    for (; count - done >= 16; done += 16) {
+        uint8x16x4_t split = vld4q_u8(reinterpret_cast<const std::uint8_t *>(samples + done));
+        vst1q_u8(bytes + done, split.val[0]);
+    }
+    packsamplesportable(samples + done, count - done, bytes + done);
+}
+
+#endif
+
 static const packingpath paths[] = {
     {"portable", packsamplesportable},
-#ifdef HAVE_VECTOR_PATHS
+#ifdef HAVE_X86_PATHS
     {"sse2", packsamplessse2},
     {"avx2", packsamplesavx2},
+#endif
+#ifdef HAVE_NEON_PATHS
+    {"neon", packsamplesneon},
 #endif
 };
 
 std::span<const packingpath> packingpaths()
 {
-#ifdef HAVE_VECTOR_PATHS
+#ifdef HAVE_X86_PATHS
     // The paths are usable up to the first the processor lacks.
     static const std::size_t usable = !__builtin_cpu_supports("sse2") ? 1
                                       : !__builtin_cpu_supports("avx2") ? 2
                                                                         : 3;
 #else
-    static const std::size_t usable = 1;
+    static const std::size_t usable = std::size(paths);  // AArch64 always has NEON
 #endif
     return {paths, usable};
 }

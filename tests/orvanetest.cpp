@@ -81,9 +81,9 @@ TEST(ppmwriter, widerowstaysexact)
     }
 }
 
-// The writer packs each row into a buffer it keeps from row to row: a row
-// wider than any before must grow it, and a narrow row after a wide one must
-// come out at its own width.
+// The writer packs rows into an output buffer of a fixed size: a row wider
+// than the buffer goes out in parts, and the rows around it must come out
+// whole, each at its own width.
 TEST(ppmwriter, rowsofchangingwidthstayexact)
 {
     std::string expected;

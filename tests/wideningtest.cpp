@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "packing.h"
+#include "vectorpaths.h"
 #include "widening.h"
 
 namespace {
@@ -58,60 +60,87 @@ TEST(widening, everypathwidenspixelsineveryorder)
     }
 }
 
-TEST(widening, everypathwidenssamplesandassemblespixels)
+// Row-interleaved input: the three rows hold the bytes as read, the 1st,
+// 2nd and 3rd component, and the order names the colour of each. Each row
+// here is exactly its bytes (the converter's sample rows have room to
+// spare), so that a read past them shows under the address sanitizer.
+TEST(widening, everypathassemblespixelsfromthebytesofthreerowsineveryorder)
 {
     for (const wideningpath &path : wideningpaths()) {
-        for (int width = 1; width <= widestrow; width++) {
-            SCOPED_TRACE(std::string(path.name) + " width " + std::to_string(width));
-            sample *components[3];
-            for (int k = 0; k < 3; k++) {
-                components[k] = static_cast<sample *>(pm_allocrow(width, sizeof(sample)));
-                unsigned char *bytes = reinterpret_cast<unsigned char *>(components[k]);
-                for (int col = 0; col < width; col++)
-                    bytes[col] = inputbyte(k * width + col);
-                path.widensamples(components[k], width);
-                for (int col = 0; col < width; col++)
-                    ASSERT_EQ(components[k][col], inputbyte(k * width + col)) << "row " << k << " column " << col;
+        for (const namedorder &named : orders) {
+            for (int width = 1; width <= widestrow; width++) {
+                SCOPED_TRACE(std::string(path.name) + " " + named.letters + " width " + std::to_string(width));
+                unsigned char *components[3];
+                for (int k = 0; k < 3; k++) {
+                    components[k] = static_cast<unsigned char *>(pm_allocrow(width, 1));
+                    for (int col = 0; col < width; col++)
+                        components[k][col] = inputbyte(k * width + col);
+                }
+                componentsource source = sourceof(named.order);
+                pixel *row = static_cast<pixel *>(pm_allocrow(width, sizeof(pixel)));
+                path.assemblepixels(components[source.r], components[source.g], components[source.b], row, width);
+                for (int col = 0; col < width; col++) {
+                    ASSERT_EQ(row[col].r, inputbyte(positionof('r', named.letters) * width + col)) << "column " << col;
+                    ASSERT_EQ(row[col].g, inputbyte(positionof('g', named.letters) * width + col)) << "column " << col;
+                    ASSERT_EQ(row[col].b, inputbyte(positionof('b', named.letters) * width + col)) << "column " << col;
+                }
+                std::free(row);
+                for (unsigned char *component : components)
+                    std::free(component);
             }
-            pixel *row = static_cast<pixel *>(pm_allocrow(width, sizeof(pixel)));
-            path.assemblepixels(components[2], components[0], components[1], row, width);
-            for (int col = 0; col < width; col++) {
-                ASSERT_EQ(row[col].r, inputbyte(2 * width + col)) << "column " << col;
-                ASSERT_EQ(row[col].g, inputbyte(col)) << "column " << col;
-                ASSERT_EQ(row[col].b, inputbyte(width + col)) << "column " << col;
-            }
-            std::free(row);
-            for (sample *component : components)
-                std::free(component);
         }
     }
 }
 
-// Samples are bytes, so every value must come through, 0 and 255 included.
+// Samples are bytes, so every value must come through, 0 and 255 included,
+// in both layouts.
 TEST(widening, everypathkeepseverybytevalue)
 {
     for (const wideningpath &path : wideningpaths()) {
         SCOPED_TRACE(path.name);
-        sample *row = static_cast<sample *>(pm_allocrow(256, sizeof(sample)));
+        pixel *row = static_cast<pixel *>(pm_allocrow(256, sizeof(pixel)));
+        unsigned char *bytes = reinterpret_cast<unsigned char *>(row);
+        for (int i = 0; i < 3 * 256; i++)
+            bytes[i] = static_cast<unsigned char>(255 - i / 3);
+        path.widenpixels(row, 256, sourceof(ORDER_RGB));
+        for (int col = 0; col < 256; col++) {
+            ASSERT_EQ(row[col].r, 255 - col);
+            ASSERT_EQ(row[col].g, 255 - col);
+            ASSERT_EQ(row[col].b, 255 - col);
+        }
+        unsigned char values[256];
         for (int value = 0; value < 256; value++)
-            reinterpret_cast<unsigned char *>(row)[value] = static_cast<unsigned char>(255 - value);
-        path.widensamples(row, 256);
-        for (int value = 0; value < 256; value++)
-            ASSERT_EQ(row[value], 255 - value);
+            values[value] = static_cast<unsigned char>(255 - value);
+        path.assemblepixels(values, values, values, row, 256);
+        for (int col = 0; col < 256; col++) {
+            ASSERT_EQ(row[col].r, 255 - col);
+            ASSERT_EQ(row[col].g, 255 - col);
+            ASSERT_EQ(row[col].b, 255 - col);
+        }
         std::free(row);
     }
 }
 
+// The last path is the one the converter takes: the best this processor
+// runs, or the portable one in a build without vector paths.
 TEST(widening, vectorpathisusedwheretheprocessorhasit)
 {
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#if defined(HAVE_X86_PATHS)
     if (__builtin_cpu_supports("avx2")) {
         EXPECT_STREQ(wideningpaths().back().name, "avx2");
+        EXPECT_STREQ(packingpaths().back().name, "avx2");
     } else if (__builtin_cpu_supports("ssse3")) {
         EXPECT_STREQ(wideningpaths().back().name, "ssse3");
     }
+#elif defined(HAVE_NEON_PATHS)
+    EXPECT_STREQ(wideningpaths().back().name, "neon");
+    EXPECT_STREQ(packingpaths().back().name, "neon");
+#else
+    EXPECT_EQ(wideningpaths().size(), 1u);
+    EXPECT_EQ(packingpaths().size(), 1u);
 #endif
     EXPECT_STREQ(wideningpaths().front().name, "portable");
+    EXPECT_STREQ(packingpaths().front().name, "portable");
 }
 
 }  // namespace

@@ -92,8 +92,8 @@ modelresult model(const convsettings &settings, const std::vector<char> &input)
 
 extern "C" void *__real__Z11pm_allocrowim(int count, std::size_t size);
 
-// Only the converter's calls come here; the writer's own buffer is the
-// library's and stays.
+// Only the converter's calls come here: the writer packs into a static
+// buffer of the library's and allocates nothing.
 extern "C" void *__wrap__Z11pm_allocrowim(int count, std::size_t size)
 {
     void *row = __real__Z11pm_allocrowim(count, size);
