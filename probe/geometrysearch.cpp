@@ -90,6 +90,27 @@ int pickruns(const probesample &sampled, long long lastlag, int wanted, const un
     return count;
 }
 
+// The few runs that the quick profile rests on must show the picture's
+// detail: in a flat stretch every lag looks alike. Of count runs, the
+// busiest (most change from byte to byte) are kept, bar the busiest quarter,
+// which may well be noise; returns how many are kept, at most coarseruns.
+int busiestruns(int count, const unsigned char **runs)
+{
+    struct busyrun {
+        const unsigned char *run;
+        unsigned change;
+    };
+    busyrun ranked[8 * coarseruns];
+    for (int r = 0; r < count; r++)
+        ranked[r] = {runs[r], sumofdifferences(runs[r], runs[r] + 1)};
+    std::sort(ranked, ranked + count, [](const busyrun &a, const busyrun &b) { return a.change > b.change; });
+    int skipped = count > coarseruns ? std::min(count / 4, count - coarseruns) : 0;
+    int kept = std::min(coarseruns, count - skipped);
+    for (int r = 0; r < kept; r++)
+        runs[r] = ranked[skipped + r].run;
+    return kept;
+}
+
 // Mean difference of the bytes lag apart, for every lag from 1 to lastlag.
 void lagprofile(const unsigned char *const *runs, int runcount, long long lastlag, float *profile)
 {
@@ -143,7 +164,7 @@ int findstrides(const probesample &sampled, long long laststride, const workspac
 {
     const unsigned char **runs = work.runs;
     float *profile = work.profile;
-    int runcount = pickruns(sampled, laststride + neighbourhood, coarseruns, runs);
+    int runcount = busiestruns(pickruns(sampled, laststride + neighbourhood, 8 * coarseruns, runs), runs);
     if (runcount == 0)
         return 0;
     lagprofile(runs, runcount, laststride + neighbourhood, profile);
@@ -274,7 +295,7 @@ bool profilephases(const probesample &sampled, const layout &l, const workspace 
             means[count++] = static_cast<float>(static_cast<double>(total) / static_cast<double>(l.period));
         }
     }
-    if (count < 2)
+    if (count == 0)
         return false;
     float sorted[256];
     std::copy(means, means + count, sorted);

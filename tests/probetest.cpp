@@ -1,0 +1,254 @@
+// The probe's analysis, driven from memory: raw files laid out in every way
+// from a picture with a photograph's kind of detail, and inputs that hold
+// no picture at all; and the contact sheet, checked pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "probe.h"
+
+namespace {
+
+// A picture with soft shading, edges and grain, its colours related the way
+// a photograph's are: round blobs of light and shade, which look alike in
+// every direction, as a photograph's detail does on the whole; not a
+// gradient or a wave, along which some stride other than the row's fits.
+std::vector<unsigned char> picture(int width, int height, unsigned seed)
+{
+    std::minstd_rand random(seed);
+    std::uniform_real_distribution<double> unit(0, 1);
+    struct blob {
+        double x, y, radius, light;
+    };
+    std::vector<blob> blobs(40);
+    for (blob &b : blobs)
+        b = {unit(random) * width, unit(random) * height, 3 + unit(random) * 25, 120 * (unit(random) - 0.5)};
+    std::vector<unsigned char> pixels(3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::size_t at = 0;
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            double light = 120;
+            for (const blob &b : blobs) {
+                double distance = std::hypot(x - b.x, y - b.y);
+                if (distance < 3 * b.radius)
+                    light += b.light * std::exp(-distance * distance / (2 * b.radius * b.radius));
+            }
+            for (int c = 0; c < 3; c++) {
+                double value = light * (0.7 + 0.2 * c) + 4 * (unit(random) - 0.5);
+                pixels[at++] = static_cast<unsigned char>(std::clamp(value, 1.0, 255.0));
+            }
+        }
+    }
+    return pixels;
+}
+
+struct layoutcase {
+    const char *name;
+    interleaving interleave;
+    int width;
+    int height;
+    int headerskip;
+    int rowskip;
+    int trailing;
+    bool noisyfill;  // header, padding and trailing bytes are noise, not zeros
+};
+
+std::vector<unsigned char> rawfile(const layoutcase &c)
+{
+    std::vector<unsigned char> pixels = picture(c.width, c.height, static_cast<unsigned>(c.width * 7 + c.height));
+    std::minstd_rand random(99);
+    auto fill = [&](std::vector<unsigned char> &out, int count) {
+        for (int k = 0; k < count; k++)
+            out.push_back(c.noisyfill ? static_cast<unsigned char>(random()) : 0);
+    };
+    std::vector<unsigned char> raw;
+    fill(raw, c.headerskip);
+    for (int y = 0; y < c.height; y++) {
+        const unsigned char *row = pixels.data() + 3 * static_cast<std::size_t>(y) * static_cast<std::size_t>(c.width);
+        if (c.interleave == INTERPIXEL) {
+            raw.insert(raw.end(), row, row + 3 * c.width);
+            fill(raw, c.rowskip);
+            continue;
+        }
+        for (int k = 0; k < 3; k++) {
+            for (int x = 0; x < c.width; x++)
+                raw.push_back(row[3 * x + k]);
+            fill(raw, c.rowskip);
+        }
+    }
+    fill(raw, c.trailing);
+    return raw;
+}
+
+probesample inmemory(const std::vector<unsigned char> &bytes)
+{
+    probesample sampled;
+    sampled.size = static_cast<long long>(bytes.size());
+    sampled.regularfile = true;
+    if (!bytes.empty()) {
+        sampled.windows[0] = {0, bytes.data(), sampled.size};
+        sampled.count = 1;
+    }
+    return sampled;
+}
+
+int probe(const std::vector<unsigned char> &bytes, geometry candidates[maxcandidates])
+{
+    return findgeometries(inmemory(bytes), candidates);
+}
+
+class probelayouts : public testing::TestWithParam<layoutcase> {};
+
+TEST_P(probelayouts, firstcandidateisthegeometry)
+{
+    const layoutcase &c = GetParam();
+    std::vector<unsigned char> raw = rawfile(c);
+    geometry candidates[maxcandidates];
+    ASSERT_GE(probe(raw, candidates), 1);
+    const geometry &g = candidates[0];
+    EXPECT_EQ(g.interleave, c.interleave);
+    EXPECT_EQ(g.width, c.width);
+    EXPECT_EQ(g.height, c.height);
+    EXPECT_EQ(g.headerskip, c.headerskip);
+    EXPECT_EQ(g.rowskip, c.rowskip);
+    EXPECT_EQ(g.trailing, c.trailing);
+    EXPECT_EQ(g.stride, c.interleave == INTERPIXEL ? 3LL * c.width + c.rowskip : 3LL * (c.width + c.rowskip));
+}
+
+INSTANTIATE_TEST_SUITE_P(probe, probelayouts, testing::Values(
+    layoutcase{"plain", INTERPIXEL, 300, 120, 0, 0, 0, false},
+    layoutcase{"headerzeros", INTERPIXEL, 257, 90, 54, 0, 0, false},
+    layoutcase{"paddedto4", INTERPIXEL, 301, 100, 54, 1, 0, false},
+    layoutcase{"noisypaddingandtrailing", INTERPIXEL, 200, 80, 512, 13, 100, true},
+    layoutcase{"headerlongerthanarow", INTERPIXEL, 60, 150, 1000, 0, 0, false},
+    layoutcase{"rowinterleaved", INTERROW, 320, 100, 0, 0, 0, false},
+    layoutcase{"rowinterleavedpadded", INTERROW, 250, 90, 512, 6, 100, true},
+    layoutcase{"wide", INTERPIXEL, 4000, 40, 16, 0, 0, false}),
+    [](const testing::TestParamInfo<layoutcase> &param) { return std::string(param.param.name); });
+
+// Every candidate is a command that converts: whole rows that the input
+// holds, the stride as the layout makes it, the trailing bytes counted.
+TEST(probe, everycandidatefitstheinput)
+{
+    std::vector<unsigned char> raw = rawfile({"", INTERROW, 150, 60, 33, 2, 7, true});
+    geometry candidates[maxcandidates];
+    int count = probe(raw, candidates);
+    ASSERT_GE(count, 2);
+    for (int i = 0; i < count; i++) {
+        const geometry &g = candidates[i];
+        SCOPED_TRACE(i);
+        EXPECT_GE(g.width, 1);
+        EXPECT_GE(g.height, 2);
+        EXPECT_GE(g.rowskip, 0);
+        EXPECT_EQ(g.stride, g.interleave == INTERPIXEL ? 3LL * g.width + g.rowskip : 3LL * (g.width + g.rowskip));
+        EXPECT_EQ(g.headerskip + g.height * g.stride + g.trailing, static_cast<long long>(raw.size()));
+        EXPECT_GE(g.trailing, 0);
+        EXPECT_GE(g.confidence, 0);
+        EXPECT_LE(g.confidence, 100);
+    }
+}
+
+TEST(probe, nopicturenocandidate)
+{
+    std::minstd_rand random(7);
+    std::vector<unsigned char> noise(300000);
+    for (unsigned char &byte : noise)
+        byte = static_cast<unsigned char>(random());
+    std::string text;
+    while (text.size() < 200000)
+        text += "Fixed-width lines of a table look regular, but text is no picture.\n";
+    const std::vector<std::vector<unsigned char>> inputs = {
+        {},
+        noise,
+        std::vector<unsigned char>(300000, 0),
+        std::vector<unsigned char>(300000, 0x80),
+        std::vector<unsigned char>(text.begin(), text.end()),
+        std::vector<unsigned char>(rawfile({"", INTERPIXEL, 300, 1, 0, 0, 0, false})),
+    };
+    for (std::size_t i = 0; i < inputs.size(); i++) {
+        geometry candidates[maxcandidates];
+        EXPECT_EQ(probe(inputs[i], candidates), 0) << "input " << i;
+    }
+}
+
+// The sheet of a 2 x 2 picture: the six orders side by side in two rows of
+// three, in the order the help lists them, not shrunk.
+TEST(probesheet, tilesthesixorders)
+{
+    const unsigned char raw[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    std::FILE *input = std::tmpfile();
+    std::FILE *output = std::tmpfile();
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(output, nullptr);
+    ASSERT_EQ(std::fwrite(raw, 1, sizeof raw, input), sizeof raw);
+    geometry g;
+    g.width = 2;
+    g.height = 2;
+    g.stride = 6;
+    writesheet(input, g, output);
+    std::fflush(output);
+    std::rewind(output);
+    std::string sheet(200, '\0');
+    sheet.resize(std::fread(sheet.data(), 1, sheet.size(), output));
+    std::fclose(input);
+    std::fclose(output);
+
+    std::string expected = "P6\n6 4\n255\n";
+    const char *orders[] = {"rgb", "rbg", "grb", "gbr", "brg", "bgr"};
+    for (int half = 0; half < 2; half++)
+        for (int y = 0; y < 2; y++)
+            for (int tile = 0; tile < 3; tile++)
+                for (int x = 0; x < 2; x++)
+                    for (char colour : {'r', 'g', 'b'}) {
+                        int k = static_cast<int>(std::string(orders[3 * half + tile]).find(colour));
+                        expected += static_cast<char>(raw[6 * y + 3 * x + k]);
+                    }
+    EXPECT_EQ(sheet, expected);
+}
+
+// A picture wider than the sheet allows is shrunk by a whole factor, each
+// sheet pixel the rounded mean of its block; the blocks at the right and
+// bottom edges are averaged over what they hold.
+TEST(probesheet, shrinksbywholeblocks)
+{
+    const int width = 1025, height = 3;  // 3 x 1025 > 1536: shrunk by 3
+    std::vector<unsigned char> raw(3 * static_cast<std::size_t>(width) * height);
+    for (std::size_t k = 0; k < raw.size(); k++)
+        raw[k] = static_cast<unsigned char>(k % 251);
+    std::FILE *input = std::tmpfile();
+    std::FILE *output = std::tmpfile();
+    ASSERT_EQ(std::fwrite(raw.data(), 1, raw.size(), input), raw.size());
+    geometry g;
+    g.width = width;
+    g.height = height;
+    g.stride = 3 * width;
+    writesheet(input, g, output);
+    std::fflush(output);
+    std::rewind(output);
+    char header[32] = {};
+    ASSERT_EQ(std::fscanf(output, "P6\n%31[0-9 ]\n255", header), 1);
+    EXPECT_STREQ(header, "1026 2");  // 3 tiles of 342, 2 rows of 1
+    std::fgetc(output);
+    std::vector<unsigned char> sheet(3 * 1026 * 2);
+    ASSERT_EQ(std::fread(sheet.data(), 1, sheet.size(), output), sheet.size());
+    std::fclose(input);
+    std::fclose(output);
+
+    auto mean = [&](int block, int colour) {
+        int total = 0, count = 0;
+        for (int y = 0; y < 3; y++)
+            for (int x = 3 * block; x < std::min(width, 3 * block + 3); x++, count++)
+                total += raw[static_cast<std::size_t>(3 * (y * width + x) + colour)];
+        return (total + count / 2) / count;
+    };
+    for (int block : {0, 1, 200, 341})  // 341 holds only the last column
+        for (int colour = 0; colour < 3; colour++)
+            EXPECT_EQ(sheet[static_cast<std::size_t>(3 * block + colour)], mean(block, colour)) << "block " << block;
+}
+
+}  // namespace
