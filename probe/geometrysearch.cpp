@@ -11,12 +11,6 @@
 
 #include "probe.h"
 
-#ifdef PROBE_TRACE
-#include <cstdio>
-#define TRACE(...) std::fprintf(stderr, __VA_ARGS__)
-#else
-#define TRACE(...) ((void)0)
-#endif
 
 namespace {
 
@@ -182,14 +176,6 @@ int findstrides(const probesample &sampled, long long laststride, const workspac
         return 0;
     lagprofile(runs, runcount, laststride + neighbourhood, profile);
 
-#ifdef PROBE_TRACE
-    if (getenv("TRACELAG")) {
-        long long t = atoll(getenv("TRACELAG"));
-        for (long long d = -6; d <= 6; d++)
-            TRACE("  coarse %lld: %.3f\n", t + d, profile[t + d]);
-        TRACE("  depth %.3f\n", dipdepth(profile, t));
-    }
-#endif
     dip dips[maxdips];
     int dipcount = 0;
     for (long long lag = minstride; lag <= laststride; lag++) {
@@ -514,7 +500,6 @@ long long findheader(const probesample &sampled, const layout &l, const rowplan 
     double allowance = 0.15 * static_cast<double>(l.period) * threshold;
     auto consider = [&](long long phase, long long period) {
         changepointfound placed = changepoint(work.sums, end, phase, period);
-        TRACE("  header %lld (%.0f) against %lld (%.0f)\n", placed.header, placed.score, free.header, free.score);
         if (free.score - placed.score <= allowance && placed.score > best.score)
             best = placed;
     };
@@ -722,7 +707,6 @@ int searchgeometries(const probesample &sampled, long long laststride, double ra
     };
     for (int s = 0; s < stridecount; s++) {
         long long lag = strides[s].lag;
-        TRACE("stride %lld depth %.3f\n", lag, strides[s].depth);
         add(INTERPIXEL, lag);
         add(INTERROW, lag);
         if (lag % 3 == 0)
@@ -740,10 +724,6 @@ int searchgeometries(const probesample &sampled, long long laststride, double ra
     count = judged;
     std::sort(hypotheses, hypotheses + count,
               [](const hypothesis &a, const hypothesis &b) { return a.roughness < b.roughness; });
-    for (int i = 0; i < count; i++)
-        TRACE("%s %d x %d header %d pad %d roughness %.3f\n", hypotheses[i].g.interleave == INTERROW ? "row" : "pixel",
-              hypotheses[i].g.width, hypotheses[i].g.height, hypotheses[i].g.headerskip, hypotheses[i].g.rowskip,
-              hypotheses[i].roughness);
     if (count == 0 || hypotheses[0].roughness > maxroughness * random)
         return 0;
 

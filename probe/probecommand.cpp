@@ -1,6 +1,7 @@
 // "ppmwrap --probe [--sheet] FILE": the command line of the probe, and the
 // lines it prints.
 #include <cstring>
+#include <string>
 
 #include "probe.h"
 
@@ -23,20 +24,19 @@ bool plainforshell(const char *name)
 // The name as one shell word: inside single quotes every byte stands for
 // itself, and a single quote is closed, escaped and opened again. So a
 // name such as "x; rm -rf ~" pastes back as a name, never as a command.
-void printshellword(std::FILE *out, const char *name)
+std::string shellword(const char *name)
 {
-    if (plainforshell(name)) {
-        std::fputs(name, out);
-        return;
-    }
-    std::fputc('\'', out);
+    if (plainforshell(name))
+        return name;
+    std::string word = "'";
     for (const char *c = name; *c != '\0'; c++) {
         if (*c == '\'')
-            std::fputs("'\\''", out);
+            word.append("'\\''");
         else
-            std::fputc(*c, out);
+            word.push_back(*c);
     }
-    std::fputc('\'', out);
+    word.push_back('\'');
+    return word;
 }
 
 // A stream that cannot seek is converted again from a copy of the bytes the
@@ -57,27 +57,34 @@ std::FILE *seekablecopy(const probesample &sampled)
 
 void printcandidate(std::FILE *out, const geometry &g, const char *name, const probesample &sampled)
 {
-    std::fputs("ppmwrap", out);
+    // The line is made whole and written at once: standard output has no
+    // stream buffer once the library owns its output.
+    char part[256];
+    std::string line = "ppmwrap";
     if (g.interleave == INTERROW)
-        std::fputs(" -interrow", out);
+        line.append(" -interrow");
     if (g.headerskip != 0)
-        std::fprintf(out, " -headerskip %d", g.headerskip);
+        line.append(part, static_cast<std::size_t>(std::snprintf(part, sizeof part, " -headerskip %d", g.headerskip)));
     if (g.rowskip != 0)
-        std::fprintf(out, " -rowskip %d", g.rowskip);
-    std::fprintf(out, " %d %d ", g.width, g.height);
-    printshellword(out, name);
-
-    std::fputs("  # ", out);
+        line.append(part, static_cast<std::size_t>(std::snprintf(part, sizeof part, " -rowskip %d", g.rowskip)));
+    line.append(part, static_cast<std::size_t>(std::snprintf(part, sizeof part, " %d %d ", g.width, g.height)));
+    line.append(shellword(name));
     if (g.interleave == INTERPIXEL)
-        std::fprintf(out, "pixel-interleaved, stride %lld = %d pixels x 3 + %d padding", g.stride, g.width,
-                     g.rowskip);
+        std::snprintf(part, sizeof part, "  # pixel-interleaved, stride %lld = %d pixels x 3 + %d padding", g.stride,
+                      g.width, g.rowskip);
     else
-        std::fprintf(out, "row-interleaved, stride %lld = 3 x (%d samples + %d padding)", g.stride, g.width,
-                     g.rowskip);
-    std::fprintf(out, "; header %d bytes; %lld bytes after the last row", g.headerskip, g.trailing);
-    if (sampled.streamcut)
-        std::fprintf(out, " of the first %lld read", probestreamlimit);
-    std::fprintf(out, "; confidence %d%%\n", g.confidence);
+        std::snprintf(part, sizeof part, "  # row-interleaved, stride %lld = 3 x (%d samples + %d padding)", g.stride,
+                      g.width, g.rowskip);
+    line.append(part);
+    std::snprintf(part, sizeof part, "; header %d bytes; %lld bytes after the last row", g.headerskip, g.trailing);
+    line.append(part);
+    if (sampled.streamcut) {
+        std::snprintf(part, sizeof part, " of the first %lld read", probestreamlimit);
+        line.append(part);
+    }
+    std::snprintf(part, sizeof part, "; confidence %d%%\n", g.confidence);
+    line.append(part);
+    std::fputs(line.c_str(), out);
 }
 
 bool isprobecommand(int argc, char *argv[])
