@@ -11,7 +11,6 @@
 
 #include "probe.h"
 
-
 namespace {
 
 constexpr int runbytes = 64;          // bytes compared in one go
@@ -37,7 +36,7 @@ struct workspace {
     float *down;            // the phase profile, one per phase
     float *across;
     float *scratch;
-    float *same;
+    float *zero;            // share of rows in which a phase is zero, as is the byte below
     long long *prefix;      // padding bytes before each phase
     long long *runstarts;   // phases where a run of padding bytes starts
     double *sums;           // unlikeness summed over the start or end of the input
@@ -64,7 +63,7 @@ unsigned sumofdifferences(const unsigned char *a, const unsigned char *b)
     return total;
 }
 
-// Up to wanted runs of runbytes spread evenly over the sampled, each with
+// Up to wanted runs of runbytes spread evenly over the sample, each with
 // room for every lag up to lastlag after it.
 int pickruns(const probesample &sampled, long long lastlag, int wanted, const unsigned char **runs)
 {
@@ -229,7 +228,7 @@ int findstrides(const probesample &sampled, long long laststride, const workspac
 // One layout laid over the bytes. The period is the distance at which the
 // pattern of pixels and padding repeats: the image row for pixel-interleaved
 // data, the component row for row-interleaved data. Bytes a row below lie
-// down bytes on; the neighbour to the left of a sampled, across bytes.
+// down bytes on; the neighbour to the left of a sample, across bytes.
 struct layout {
     interleaving interleave;
     long long period;
@@ -251,7 +250,7 @@ layout layoutfor(interleaving interleave, long long period)
 struct phaseprofile {
     float *down;
     float *across;
-    float *same;
+    float *zero;
     int rows;
     float typicaldown;  // the median of down
 };
@@ -303,9 +302,9 @@ bool profilephases(const probesample &sampled, const layout &l, const workspace 
     long long size = l.period;
     p.down = work.down;
     p.across = work.across;
-    p.same = work.same;
+    p.zero = work.zero;
     // Whole numbers while adding up, which the compiler can do many at once.
-    unsigned *downs = work.tally, *acrosses = work.tally + size, *sames = work.tally + 2 * size;
+    unsigned *downs = work.tally, *acrosses = work.tally + size, *zeros = work.tally + 2 * size;
     std::fill(work.tally, work.tally + 3 * size, 0u);
     p.rows = 0;
     for (int r = 0; r < count; r++) {
@@ -317,7 +316,7 @@ bool profilephases(const probesample &sampled, const layout &l, const workspace 
             unsigned down = static_cast<unsigned>(std::abs(row[k] - row[k + l.down]));
             downs[k] += down;
             acrosses[k] += static_cast<unsigned>(std::abs(row[k] - row[k - l.across]));
-            sames[k] += down == 0 && row[k] == 0 ? 1u : 0u;
+            zeros[k] += down == 0 && row[k] == 0 ? 1u : 0u;
         }
         p.rows++;
     }
@@ -325,7 +324,7 @@ bool profilephases(const probesample &sampled, const layout &l, const workspace 
     for (long long k = 0; k < size; k++) {
         p.down[k] = static_cast<float>(downs[k]) / rows;
         p.across[k] = static_cast<float>(acrosses[k]) / rows;
-        p.same[k] = static_cast<float>(sames[k]) / rows;
+        p.zero[k] = static_cast<float>(zeros[k]) / rows;
     }
     std::copy(p.down, p.down + size, work.scratch);
     p.typicaldown = median(work.scratch, size);
@@ -337,12 +336,12 @@ bool profilephases(const probesample &sampled, const layout &l, const workspace 
 // way image bytes do. A flat part of a picture is as constant as padding,
 // and the margins of a drawing line up down its whole height just as
 // padding does, but they are seldom black.
-enum paddingkind { CONSTANTPADDING, NOISYPADDING };
+enum paddingkind { ZEROPADDING, NOISYPADDING };
 
-bool looksliketpadding(const phaseprofile &p, long long phase, paddingkind kind)
+bool lookslikepadding(const phaseprofile &p, long long phase, paddingkind kind)
 {
-    if (kind == CONSTANTPADDING)
-        return p.rows >= 4 && p.same[phase] >= std::min(0.97f, 1 - 1.5f / static_cast<float>(p.rows));
+    if (kind == ZEROPADDING)
+        return p.rows >= 4 && p.zero[phase] >= std::min(0.97f, 1 - 1.5f / static_cast<float>(p.rows));
     // Two random bytes differ by 85 on average; the busiest image texture
     // seldom comes near that from one row to the next.
     return p.down[phase] > std::max(3 * p.typicaldown, 60.0f);
@@ -361,9 +360,9 @@ long long findpadding(const phaseprofile &p, const layout &l, const workspace &w
     long long runcount = 0;
     prefix[0] = 0;
     for (long long k = 0; k < 2 * period; k++) {
-        bool padding = looksliketpadding(p, k % period, kind);
+        bool padding = lookslikepadding(p, k % period, kind);
         prefix[k + 1] = prefix[k] + (padding ? 1 : 0);
-        if (k < period && padding && !looksliketpadding(p, (k + period - 1) % period, kind))
+        if (k < period && padding && !lookslikepadding(p, (k + period - 1) % period, kind))
             work.runstarts[runcount++] = k;
     }
     long long best = 0;
@@ -388,13 +387,13 @@ long long findpadding(const phaseprofile &p, const layout &l, const workspace &w
 
 // Where the samples of each period lie: from phase start, pixelbytes long;
 // the rest of the period is padding. Noisy padding is taken first, as an
-// image seldom looks like it, where a flat part of a picture can look like
-// constant padding. Returns false when the period holds no whole sample.
+// image seldom looks like it, where a black part of a picture can look like
+// padding of zeros. Returns false when the period holds no whole sample.
 struct rowplan {
     long long start;
     long long pixelbytes;
     bool padded;      // the start is where the padding ends
-    bool startknown;  // the start is where the picture's left edge seems to be
+    bool startknown;  // the start is where the padding ends or the picture's left edge seems to be
 };
 
 bool planrow(const phaseprofile &p, const layout &l, const workspace &work, rowplan &plan)
@@ -403,7 +402,7 @@ bool planrow(const phaseprofile &p, const layout &l, const workspace &work, rowp
     long long unit = l.samplesperunit;
     long long pad = 0, end = 0;
     if (findpadding(p, l, work, NOISYPADDING, pad, end) == 0)
-        findpadding(p, l, work, CONSTANTPADDING, pad, end);
+        findpadding(p, l, work, ZEROPADDING, pad, end);
     if (pad == 0 && period % unit != 0)
         return false;
     plan.pixelbytes = period - pad;
@@ -433,7 +432,6 @@ bool planrow(const phaseprofile &p, const layout &l, const workspace &work, rowp
     plan.startknown = strongest > 1.5f * typical + 1;
     return true;
 }
-
 
 // How unlike the byte at row is to the byte a row away (shift: down or
 // up), less what image bytes differ by. A zero among zeros, on both sides
@@ -550,9 +548,9 @@ struct hypothesis {
 // Every layout is judged at the same offsets of the input (those with room
 // for reach bytes after them), its rows carried on over header and trailing
 // bytes alike, so that none looks smoother for having been judged on a
-// smoother part of the picture. An image whose samples all come
-// out grey counts as half as rough: a wrong layout never makes grey pixels
-// of grey data, and grey data is as smooth across as down in either.
+// smoother part of the picture. An image whose samples all come out grey
+// counts as half as rough: a wrong layout never makes grey pixels of grey
+// data, and grey data is as smooth across as down in either.
 double roughness(const probesample &sampled, const geometry &g, long long reach)
 {
     constexpr long long wanted = 1 << 15;
@@ -801,7 +799,7 @@ int findgeometries(const probesample &sampled, geometry candidates[maxcandidates
     std::free(work.down);
     std::free(work.across);
     std::free(work.scratch);
-    std::free(work.same);
+    std::free(work.zero);
     std::free(work.prefix);
     std::free(work.runstarts);
     std::free(work.sums);

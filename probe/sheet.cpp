@@ -1,7 +1,7 @@
 // The contact sheet: the best geometry converted in all six component
 // orders side by side, so that the eye picks the order the bytes cannot
 // tell. Rows come in through the converter's own readers, in the plain
-// order (red, green and blue are the 1st, 2nd and 3rd sampled), and each
+// order (red, green and blue are the 1st, 2nd and 3rd sample), and each
 // tile reorders the shrunk pixels as its order says.
 #include <algorithm>
 #include <cstdlib>
