@@ -206,7 +206,10 @@ int findstrides(const probesample &sampled, long long laststride, const workspac
                 total += sumofdifferences(runs[r], runs[r] + at);
             profile[at] = static_cast<float>(static_cast<double>(total) / (count * runbytes));
         }
-        double depth = dipdepth(profile, lag);
+        // A smooth picture's diagonal can tie with the row below even over
+        // many bytes; such a lag stays in, ranked lower, for the layouts
+        // to settle.
+        double depth = std::max(dipdepth(profile, lag), roughdipdepth(profile, lag) / 4);
         if (depth >= mindepth)
             strides[stridecount++] = {lag, depth};
     }
