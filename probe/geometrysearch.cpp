@@ -193,25 +193,34 @@ int findstrides(const probesample &sampled, long long laststride, const workspac
     }
 
     // Each dip again, over up to fineruns runs; only its neighbourhood of
-    // the profile is measured.
+    // the profile is measured. In a valley of lags the quick profile may
+    // have put the bottom a lag or two aside: the lowest of those is taken.
     int stridecount = 0;
     for (int i = 0; i < dipcount; i++) {
         long long lag = dips[i].lag;
-        int count = pickruns(sampled, lag + neighbourhood, fineruns, runs);
-        if (count == 0)
+        constexpr long long aside = 2;
+        int count = pickruns(sampled, lag + aside + neighbourhood, fineruns, runs);
+        if (count == 0 || lag + aside > laststride)
             continue;
-        for (long long at = lag - neighbourhood; at <= lag + neighbourhood; at++) {
+        for (long long at = lag - aside - neighbourhood; at <= lag + aside + neighbourhood; at++) {
             unsigned long long total = 0;
             for (int r = 0; r < count; r++)
                 total += sumofdifferences(runs[r], runs[r] + at);
             profile[at] = static_cast<float>(static_cast<double>(total) / (count * runbytes));
         }
+        long long lowest = lag;
+        for (long long at = std::max(minstride, lag - aside); at <= lag + aside; at++)
+            if (profile[at] < profile[lowest])
+                lowest = at;
         // A smooth picture's diagonal can tie with the row below even over
         // many bytes; such a lag stays in, ranked lower, for the layouts
         // to settle.
-        double depth = std::max(dipdepth(profile, lag), roughdipdepth(profile, lag) / 4);
-        if (depth >= mindepth)
-            strides[stridecount++] = {lag, depth};
+        double depth = std::max(dipdepth(profile, lowest), roughdipdepth(profile, lowest) / 4);
+        bool known = false;
+        for (int k = 0; k < stridecount; k++)
+            known = known || strides[k].lag == lowest;
+        if (depth >= mindepth && !known)
+            strides[stridecount++] = {lowest, depth};
     }
     std::sort(strides, strides + stridecount, [](const dip &a, const dip &b) { return a.depth > b.depth; });
 
