@@ -493,19 +493,21 @@ changepointfound changepoint(const double *sums, long long count, long long phas
 // the end of the input, places it exactly, unless that falls far from where
 // the bytes change from unlike to like the row below.
 long long findheader(const probesample &sampled, const layout &l, const rowplan &plan, const phaseprofile &p,
-                     const workspace &work, long long stride)
+                     const workspace &work, long long stride, long long &changeheader)
 {
     const probewindow &first = sampled.windows[0];
     long long end = std::min(first.length - l.down - 1, edgesearch + l.down);
+    changeheader = plan.padded ? plan.start % l.period : 0;
     if (end < 1)
-        return plan.padded ? plan.start % l.period : 0;
+        return changeheader;
     float threshold = 2 * p.typicaldown + 8;
     // Byte 0 has no left neighbour, and counts nothing.
     sumunlikeness(first, 1, end, l.down, l, plan, threshold, work.sums + 1);
     work.sums[0] = 0;
     if (plan.padded)
-        return changepoint(work.sums, end, plan.start % l.period, l.period).header;
+        return changeheader = changepoint(work.sums, end, plan.start % l.period, l.period).header;
     changepointfound free = changepoint(work.sums, end, -1, l.period);
+    changeheader = free.header;
     changepointfound best = {free.header, -1e300};
     double allowance = 0.15 * static_cast<double>(l.period) * threshold;
     auto consider = [&](long long phase, long long period) {
@@ -554,6 +556,7 @@ long long findheight(const probesample &sampled, const layout &l, const rowplan 
 struct hypothesis {
     geometry g;
     double roughness;
+    long long changeheader;  // where the bytes change from unlike to like the row below
 };
 
 // How unlike its neighbours the samples are, right and below, on average.
@@ -608,7 +611,7 @@ bool tryhypothesis(const probesample &sampled, interleaving interleave, long lon
         return false;
 
     long long stride = interleave == INTERPIXEL ? period : 3 * period;
-    long long header = findheader(sampled, l, plan, p, work, stride);
+    long long header = findheader(sampled, l, plan, p, work, stride, h.changeheader);
     // Rows of a header that looks much like itself a row on (text, say) blur
     // the profile; once the header is known, it is made again without them.
     if (header >= period) {
@@ -617,7 +620,7 @@ bool tryhypothesis(const probesample &sampled, interleaving interleave, long lon
         if (profilephases(sampled, l, work, header, again) && planrow(again, l, work, replanned)) {
             p = again;
             plan = replanned;
-            header = findheader(sampled, l, plan, p, work, stride);
+            header = findheader(sampled, l, plan, p, work, stride, h.changeheader);
         }
     }
     long long width = plan.pixelbytes / l.samplesperunit;
@@ -749,9 +752,10 @@ int searchgeometries(const probesample &sampled, long long laststride, double ra
     for (int i = 0; i < count; i++)
         hypotheses[i].g.confidence = static_cast<int>(std::lround(100 * structure * weights[i] / sum));
 
-    // The best, then the likeliest slips in its header and height: all the
-    // rows the input holds, rows from the first place the layout allows, rows
-    // that end with the input; then the other layouts.
+    // The best, then the likeliest slips in its header and height: rows from
+    // where the bytes change (where that was overruled), all the rows the
+    // input holds, rows from the first place the layout allows, rows that
+    // end with the input; then the other layouts.
     int kept = 0;
     auto keep = [&](const geometry &g) {
         if (kept == maxcandidates || g.height < 2)
@@ -765,6 +769,8 @@ int searchgeometries(const probesample &sampled, long long laststride, double ra
     keep(best);
     long long period = best.interleave == INTERPIXEL ? best.stride : best.stride / 3;
     int slipconfidence = std::max(1, (100 - best.confidence) / 3);
+    if (hypotheses[0].changeheader <= INT_MAX)
+        keep(withheader(best, hypotheses[0].changeheader, sampled.size, slipconfidence));
     keep(withheader(best, best.headerskip, sampled.size, slipconfidence));
     keep(withheader(best, best.headerskip % period, sampled.size, slipconfidence));
     if (!sampled.streamcut)
