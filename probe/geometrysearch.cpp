@@ -371,11 +371,13 @@ long long findpadding(const phaseprofile &p, const layout &l, const workspace &w
     long long *prefix = work.prefix;  // prefix[k]: padding bytes among phases 0 to k - 1, twice round
     long long runcount = 0;
     prefix[0] = 0;
+    bool before = lookslikepadding(p, period - 1, kind);
     for (long long k = 0; k < 2 * period; k++) {
         bool padding = lookslikepadding(p, k % period, kind);
         prefix[k + 1] = prefix[k] + (padding ? 1 : 0);
-        if (k < period && padding && !lookslikepadding(p, (k + period - 1) % period, kind))
+        if (k < period && padding && !before)
             work.runstarts[runcount++] = k;
+        before = padding;
     }
     long long best = 0;
     length = 0;
@@ -687,10 +689,6 @@ bool samegeometry(const geometry &a, const geometry &b)
     return a.interleave == b.interleave && a.width == b.width && a.height == b.height &&
            a.headerskip == b.headerskip && a.rowskip == b.rowskip;
 }
-
-}  // namespace
-
-namespace {
 
 // Everything after the bytes were found to hold something: the strides,
 // the layouts laid over them, and the ranked candidates. random is what
