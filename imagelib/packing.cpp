@@ -77,13 +77,12 @@ static const packingpath paths[] = {
 
 std::span<const packingpath> packingpaths()
 {
-#ifdef HAVE_X86_PATHS
-    // The paths are usable up to the first the processor lacks.
-    static const std::size_t usable = !__builtin_cpu_supports("sse2") ? 1
-                                      : !__builtin_cpu_supports("avx2") ? 2
-                                                                        : 3;
+#if defined(HAVE_X86_PATHS)
+    static const std::size_t usable = usablepaths({__builtin_cpu_supports("sse2"), __builtin_cpu_supports("avx2")});
+#elif defined(HAVE_NEON_PATHS)
+    static const std::size_t usable = usablepaths({1});  // AArch64 always has NEON
 #else
-    static const std::size_t usable = std::size(paths);  // AArch64 always has NEON
+    static const std::size_t usable = usablepaths({});
 #endif
     return {paths, usable};
 }

@@ -19,4 +19,22 @@
 #include <arm_neon.h>
 #endif
 
+#include <cstddef>
+#include <initializer_list>
+
+// How many of a kernel's paths this processor can run. A kernel lists its
+// portable path first, then a path for each instruction set in turn, each
+// set taking in the one before; has holds, in that order, nonzero where the
+// processor has the set. The paths are usable up to the first it lacks.
+inline std::size_t usablepaths(std::initializer_list<int> has)
+{
+    std::size_t usable = 1;
+    for (int present : has) {
+        if (!present)
+            break;
+        usable++;
+    }
+    return usable;
+}
+
 #endif
