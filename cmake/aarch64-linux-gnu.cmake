@@ -1,14 +1,3 @@
-# Cross-build for Linux on 64-bit ARM with Debian's cross compiler
-# (package g++-aarch64-linux-gnu). What it builds runs here under qemu-user
-# (package qemu-user), which loads the target's shared libraries from the
-# cross compiler's folder; ctest runs the unit tests that way.
-set(CMAKE_SYSTEM_NAME Linux)
+# Cross-build for Linux on 64-bit ARM, run here under qemu-aarch64.
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
-set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
-set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
-set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
+include(${CMAKE_CURRENT_LIST_DIR}/debiancross.cmake)
