@@ -40,9 +40,27 @@ struct geometry {
     int height = 0;
     int headerskip = 0;
     int rowskip = 0;
-    long long stride = 0;    // bytes of one image row, padding included
     long long trailing = 0;  // bytes after the last row
-    int confidence = 0;      // percent
+    double score = 0;        // the search's belief in it, 0 to 1, before calibration
+    int confidence = 0;      // percent: how often lines scored alike were right
+};
+
+// Bytes of one image row, padding included: one row of pixels, or three
+// component rows.
+constexpr long long rowstride(const geometry &g)
+{
+    return g.interleave == INTERPIXEL ? 3LL * g.width + g.rowskip : 3LL * (g.width + g.rowskip);
+}
+
+// What the bytes look like when they hold a picture that ppmwrap cannot
+// read: pixels of another size. Sizes not found stay 0; headerskip is -1
+// where no header was placed.
+struct otherpixels {
+    int bytesperpixel = 0;  // 0: nothing like a picture at all
+    int width = 0;
+    int height = 0;
+    long long headerskip = -1;
+    const char *what = "";  // what pixels of that size usually are
 };
 
 inline constexpr int maxcandidates = 5;
@@ -53,8 +71,9 @@ inline constexpr int maxcandidates = 5;
 probesample readprobesample(std::FILE *input);
 
 // Finds up to maxcandidates geometries for the sampled input, best first,
-// and returns how many; 0 when the bytes show no image structure.
-int findgeometries(const probesample &sampled, geometry candidates[maxcandidates]);
+// and returns how many; 0 when the bytes show no picture of three bytes a
+// pixel. Then other, when given, says what they look like instead.
+int findgeometries(const probesample &sampled, geometry candidates[maxcandidates], otherpixels *other = nullptr);
 
 // One line: the command that converts name as g says, then its evidence.
 void printcandidate(std::FILE *out, const geometry &g, const char *name, const probesample &sampled);

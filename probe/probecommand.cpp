@@ -53,6 +53,29 @@ std::FILE *seekablecopy(const probesample &sampled)
     return copy;
 }
 
+// What the probe saw where the pixels are not three bytes, with the size
+// and header where it found them.
+std::string otherpixelsmessage(const char *name, const otherpixels &other)
+{
+    char part[256];
+    std::string message = name;
+    std::snprintf(part, sizeof part, " looks like %d byte%s a pixel (%s)", other.bytesperpixel,
+                  other.bytesperpixel == 1 ? "" : "s", other.what);
+    message.append(part);
+    if (other.width > 0 && other.height > 0) {
+        std::snprintf(part, sizeof part, ", %d x %d", other.width, other.height);
+        message.append(part);
+    }
+    if (other.headerskip == 0)
+        message.append(", no header");
+    else if (other.headerskip > 0) {
+        std::snprintf(part, sizeof part, ", header %lld bytes", other.headerskip);
+        message.append(part);
+    }
+    message.append("; ppmwrap reads 3 bytes a pixel");
+    return message;
+}
+
 }  // namespace
 
 void printcandidate(std::FILE *out, const geometry &g, const char *name, const probesample &sampled)
@@ -70,10 +93,10 @@ void printcandidate(std::FILE *out, const geometry &g, const char *name, const p
     line.append(part, static_cast<std::size_t>(std::snprintf(part, sizeof part, " %d %d ", g.width, g.height)));
     line.append(shellword(name));
     if (g.interleave == INTERPIXEL)
-        std::snprintf(part, sizeof part, "  # pixel-interleaved, stride %lld = %d pixels x 3 + %d padding", g.stride,
+        std::snprintf(part, sizeof part, "  # pixel-interleaved, stride %lld = %d pixels x 3 + %d padding", rowstride(g),
                       g.width, g.rowskip);
     else
-        std::snprintf(part, sizeof part, "  # row-interleaved, stride %lld = 3 x (%d samples + %d padding)", g.stride,
+        std::snprintf(part, sizeof part, "  # row-interleaved, stride %lld = 3 x (%d samples + %d padding)", rowstride(g),
                       g.width, g.rowskip);
     line.append(part);
     std::snprintf(part, sizeof part, "; header %d bytes; %lld bytes after the last row", g.headerskip, g.trailing);
@@ -107,7 +130,10 @@ void runprobe(int *argcp, char *argv[])
 
     probesample sampled = readprobesample(input);
     geometry candidates[maxcandidates];
-    int count = findgeometries(sampled, candidates);
+    otherpixels other;
+    int count = findgeometries(sampled, candidates, &other);
+    if (count == 0 && other.bytesperpixel > 0)
+        pm_error(otherpixelsmessage(name, other).c_str());
     if (count == 0)
         pm_error("no image geometry found");
 

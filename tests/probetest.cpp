@@ -117,7 +117,6 @@ TEST_P(probelayouts, firstcandidateisthegeometry)
     EXPECT_EQ(g.headerskip, c.headerskip);
     EXPECT_EQ(g.rowskip, c.rowskip);
     EXPECT_EQ(g.trailing, c.trailing);
-    EXPECT_EQ(g.stride, c.interleave == INTERPIXEL ? 3LL * c.width + c.rowskip : 3LL * (c.width + c.rowskip));
 }
 
 INSTANTIATE_TEST_SUITE_P(probe, probelayouts, testing::Values(
@@ -145,8 +144,7 @@ TEST(probe, everycandidatefitstheinput)
         EXPECT_GE(g.width, 1);
         EXPECT_GE(g.height, 2);
         EXPECT_GE(g.rowskip, 0);
-        EXPECT_EQ(g.stride, g.interleave == INTERPIXEL ? 3LL * g.width + g.rowskip : 3LL * (g.width + g.rowskip));
-        EXPECT_EQ(g.headerskip + g.height * g.stride + g.trailing, static_cast<long long>(raw.size()));
+        EXPECT_EQ(g.headerskip + g.height * rowstride(g) + g.trailing, static_cast<long long>(raw.size()));
         EXPECT_GE(g.trailing, 0);
         EXPECT_GE(g.confidence, 0);
         EXPECT_LE(g.confidence, 100);
@@ -189,7 +187,6 @@ TEST(probesheet, tilesthesixorders)
     geometry g;
     g.width = 2;
     g.height = 2;
-    g.stride = 6;
     writesheet(input, g, output);
     std::fflush(output);
     std::rewind(output);
@@ -226,7 +223,6 @@ TEST(probesheet, shrinksbywholeblocks)
     geometry g;
     g.width = width;
     g.height = height;
-    g.stride = 3 * width;
     writesheet(input, g, output);
     std::fflush(output);
     std::rewind(output);

@@ -46,9 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (int i = 0; i < count; i++) {
         const geometry &g = candidates[i];
         check(g.width >= 1 && g.height >= 2 && g.headerskip >= 0 && g.rowskip >= 0, "a size out of range");
-        check(g.stride == (g.interleave == INTERPIXEL ? 3LL * g.width + g.rowskip : 3LL * (g.width + g.rowskip)),
-              "stride");
-        check(g.trailing >= 0 && g.headerskip + g.height * g.stride + g.trailing == sampled.size, "rows");
+        check(g.trailing >= 0 && g.headerskip + g.height * rowstride(g) + g.trailing == sampled.size, "rows");
         check(g.confidence >= 0 && g.confidence <= 100, "confidence");
         printcandidate(nowhere, g, "fuzz.raw", sampled);
     }

@@ -1,0 +1,406 @@
+// Laying one layout over the bytes: where the padding of each period lies,
+// where the first row starts and where the last ends. Each layout gives
+// the reading its bytes favour and the exact fit; the scoring weighs them
+// against how raw files are made.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "search.h"
+
+namespace {
+
+constexpr long long maxpadding = 1023;
+constexpr int minwidth = 2;
+constexpr long long edgesearch = 1 << 16;     // bytes searched for the end of a header, or of the last row
+constexpr long long profilebudget = 1 << 19;  // bytes read per layout
+constexpr int maxprofilerows = 256;
+
+float median(float *values, long long count)
+{
+    std::nth_element(values, values + count / 2, values + count);
+    return values[count / 2];
+}
+
+// What each byte position of the period looks like over many rows (from
+// offset from on): how much it differs from the byte a row below and from
+// its left neighbour of the same colour, and in what share of rows it is
+// zero, or the same value, as the byte below.
+bool profilephases(const probesample &sampled, const layout &l, workspace &work, long long from, phaseprofile &p)
+{
+    const long long period = l.period, below = l.stride(), left = l.across();
+    long long wanted = std::clamp(profilebudget / period, 8LL, static_cast<long long>(maxprofilerows));
+    long long usable = 0;
+    for (int w = 0; w < sampled.count; w++)
+        usable += std::max(0LL, sampled.windows[w].length - left - period - below);
+    if (usable <= 0)
+        return false;
+    // Rows start at phase 0 of the period, so that byte k of a row is phase k.
+    long long step = std::max(1LL, usable / wanted / period) * period;
+
+    // Rows of header or trailing bytes would blur the profile: a row whose
+    // mean difference to the row below is far above the others' is left out.
+    long long starts[maxprofilerows];
+    float means[maxprofilerows];
+    int count = 0;
+    for (int w = 0; w < sampled.count && count < maxprofilerows; w++) {
+        const probewindow &window = sampled.windows[w];
+        long long first = std::max(left, from - window.offset);
+        first += (period - (window.offset + first) % period) % period;
+        for (long long at = first; at + period + below <= window.length && count < maxprofilerows; at += step) {
+            const unsigned char *row = window.bytes + at;
+            unsigned long long total = 0;
+            for (long long k = 0; k < period; k++)
+                total += static_cast<unsigned>(std::abs(row[k] - row[k + below]));
+            starts[count] = window.offset + at;
+            means[count++] = static_cast<float>(static_cast<double>(total) / static_cast<double>(period));
+        }
+    }
+    if (count == 0)
+        return false;
+    float sorted[maxprofilerows];
+    std::copy(means, means + count, sorted);
+    float limit = 3 * median(sorted, count) + 8;
+
+    const std::size_t size = static_cast<std::size_t>(period);
+    // Whole numbers while adding up, which the compiler can do many at once.
+    unsigned *belows = work.tally.data(), *lefts = belows + size, *zeros = lefts + size, *sames = zeros + size;
+    std::fill(belows, belows + 4 * size, 0u);
+    p.rows = 0;
+    for (int r = 0; r < count; r++) {
+        if (means[r] > limit)
+            continue;
+        const probewindow *window = windowholding(sampled, starts[r] - left, starts[r] + period + below);
+        const unsigned char *row = window->bytes + (starts[r] - window->offset);
+        for (long long k = 0; k < period; k++) {
+            unsigned down = static_cast<unsigned>(std::abs(row[k] - row[k + below]));
+            belows[k] += down;
+            lefts[k] += static_cast<unsigned>(std::abs(row[k] - row[k - left]));
+            zeros[k] += down == 0 && row[k] == 0 ? 1u : 0u;
+            sames[k] += down == 0 ? 1u : 0u;
+        }
+        p.rows++;
+    }
+    float rows = static_cast<float>(p.rows);
+    for (std::size_t k = 0; k < size; k++) {
+        work.belowdifference[k] = static_cast<float>(belows[k]) / rows;
+        work.leftdifference[k] = static_cast<float>(lefts[k]) / rows;
+        work.zeroshare[k] = static_cast<float>(zeros[k]) / rows;
+        work.constantshare[k] = static_cast<float>(sames[k]) / rows;
+    }
+    p.below = work.belowdifference.data();
+    p.left = work.leftdifference.data();
+    p.zero = work.zeroshare.data();
+    p.constant = work.constantshare.data();
+    std::copy(p.below, p.below + size, work.scratch.begin());
+    p.typicalbelow = median(work.scratch.data(), period);
+    return true;
+}
+
+// A phase looks like padding of a kind when it is so in nearly every row
+// (but for the odd row that takes in some header or trailing bytes).
+// Noise is bytes that follow nothing above them the way picture bytes do:
+// two random bytes differ by 85 on average, and the busiest texture seldom
+// comes near that from one row to the next.
+bool lookslikepadding(const phaseprofile &p, long long phase, paddingkind kind)
+{
+    float nearlyall = std::min(0.97f, 1 - 1.5f / static_cast<float>(p.rows));
+    switch (kind) {
+    case NOISYPADDING:
+        return p.below[phase] > std::max(3 * p.typicalbelow, 60.0f);
+    case ZEROPADDING:
+        return p.rows >= 4 && p.zero[phase] >= nearlyall;
+    case CONSTANTPADDING:
+        return p.rows >= 4 && p.constant[phase] >= nearlyall;
+    case NOPADDING:
+        break;
+    }
+    return false;
+}
+
+// Where padding of one kind lies: the stretch of the period, at most
+// maxpadding long and leaving whole samples, that holds the most padding
+// bytes for its length, against picture bytes taken for padding. Some such
+// stretch starts where a run of padding bytes does; only runs of at least
+// shortest bytes count. Returns how many bytes more it explains than it
+// mistakes (0: no padding), its length and its end.
+long long findpadding(const phaseprofile &p, const layout &l, workspace &work, paddingkind kind, long long shortest,
+                      long long &length, long long &end)
+{
+    const long long period = l.period;
+    long long *prefix = work.prefix.data();  // prefix[k]: padding bytes among phases 0 to k - 1, twice round
+    long long runcount = 0;
+    prefix[0] = 0;
+    bool before = lookslikepadding(p, period - 1, kind);
+    for (long long k = 0; k < 2 * period; k++) {
+        bool padding = lookslikepadding(p, k % period, kind);
+        prefix[k + 1] = prefix[k] + (padding ? 1 : 0);
+        if (k < period && padding && !before)
+            work.runstarts[static_cast<std::size_t>(runcount++)] = k;
+        before = padding;
+    }
+    long long best = 0;
+    length = 0;
+    end = 0;
+    long long lastpad = std::min(maxpadding, period - minwidth * l.unit());
+    for (long long pad = std::max(1LL, shortest); pad <= lastpad; pad++) {
+        if ((period - pad) % l.unit() != 0)
+            continue;
+        for (long long r = 0; r < runcount; r++) {
+            long long first = work.runstarts[static_cast<std::size_t>(r)];
+            long long gain = 2 * (prefix[first + pad] - prefix[first]) - pad;
+            if (gain > best) {
+                best = gain;
+                length = pad;
+                end = (first + pad) % period;
+            }
+        }
+    }
+    return best;
+}
+
+// Where the samples of each period lie: from phase start, pixelbytes long;
+// the rest of the period is padding.
+struct rowplan {
+    long long start = 0;
+    long long pixelbytes = 0;
+    paddingkind padding = NOPADDING;
+    bool startknown = false;  // the start is where the padding ends or the picture's left edge seems to be
+};
+
+// Noisy padding is taken first, as a picture seldom looks like it; then
+// zeros; then a constant of any other value (0xff, as erased flash leaves
+// it), but only where whole pixels need some padding: a flat edge of a
+// picture (a white margin, the last colour bar) is as constant as padding,
+// and a file is more often rows exactly. Returns false when the period
+// holds no whole sample.
+bool planrow(const phaseprofile &p, const layout &l, workspace &work, rowplan &plan)
+{
+    const long long period = l.period, unit = l.unit();
+    long long pad = 0, end = 0;
+    plan.padding = NOPADDING;
+    for (paddingkind kind : {NOISYPADDING, ZEROPADDING, CONSTANTPADDING}) {
+        long long shortest = kind == CONSTANTPADDING ? period % unit : 1;
+        if (kind == CONSTANTPADDING && shortest == 0)
+            break;
+        if (findpadding(p, l, work, kind, shortest, pad, end) > 0) {
+            plan.padding = kind;
+            break;
+        }
+    }
+    if (plan.padding == NOPADDING && period % unit != 0)
+        return false;
+    plan.pixelbytes = period - pad;
+    plan.startknown = plan.padding != NOPADDING;
+    if (plan.startknown) {
+        plan.start = end;
+        return true;
+    }
+
+    // No padding: a row starts where the left neighbour of its first sample
+    // is the last of the row above, which differs more than neighbours do.
+    float strongest = -1;
+    long long strongestat = 0;
+    for (long long k = 0; k < period; k++) {
+        float seam = 0;
+        for (long long u = 0; u < unit; u++)
+            seam += p.left[(k + u) % period];
+        work.scratch[static_cast<std::size_t>(k)] = seam;
+        if (seam > strongest) {
+            strongest = seam;
+            strongestat = k;
+        }
+    }
+    float typical = median(work.scratch.data(), period);
+    plan.start = strongestat;
+    plan.startknown = strongest > 1.5f * typical + 1;
+    return true;
+}
+
+// How unlike the byte at row is to the byte a row away (shift: down or
+// up), less what picture bytes differ by. A zero among zeros, on both sides
+// and a row away, counts nothing: a header of zeros longer than a row is
+// as like itself a row on as a picture is, and must not pass for one.
+float unlikeness(const unsigned char *row, long long shift, float threshold)
+{
+    if (row[0] == 0 && row[shift] == 0 && row[-1] == 0 && row[1] == 0)
+        return 0;
+    return std::min(static_cast<float>(std::abs(row[0] - row[shift])), 64.0f) - threshold;
+}
+
+// sums[k]: the unlikeness of the bytes from first up to first + k - 1 of
+// the window, padding left out. Every byte needs its neighbours and the byte
+// shift away inside the window.
+void sumunlikeness(const probewindow &window, long long first, long long end, long long shift, const layout &l,
+                   const rowplan &plan, float threshold, double *sums)
+{
+    long long phase = ((window.offset + first - plan.start) % l.period + l.period) % l.period;
+    sums[0] = 0;
+    for (long long at = first; at < end; at++) {
+        double unlike = phase < plan.pixelbytes ? unlikeness(window.bytes + at, shift, threshold) : 0;
+        sums[at - first + 1] = sums[at - first] + unlike;
+        phase = phase + 1 == l.period ? 0 : phase + 1;
+    }
+}
+
+struct changefound {
+    long long header;
+    double score;
+};
+
+// The start of the first row is where bytes begin to look like the row
+// below them: of the offsets with the given phase (any, when phase is -1),
+// the one with the most unlike bytes before it, less the like ones.
+changefound changepoint(const double *sums, long long count, long long phase, long long period)
+{
+    changefound best = {phase < 0 ? 0 : phase, phase <= 0 ? 0.0 : -1e300};
+    for (long long at = phase < 0 ? 1 : phase; at <= count; at += phase < 0 ? 1 : period)
+        if (sums[at] > best.score)
+            best = {at, sums[at]};
+    return best;
+}
+
+// The header. Padding fixes where rows start; without it, where the left
+// edge of the picture seems to be, or where rows would start if they ran to
+// the end of the input, places it exactly, unless that falls far from where
+// the bytes change from unlike to like the row below.
+long long findheader(const probesample &sampled, const layout &l, const rowplan &plan, const phaseprofile &p,
+                     workspace &work, layoutfit &fit)
+{
+    const probewindow &first = sampled.windows[0];
+    const long long stride = l.stride();
+    long long end = std::min(first.length - stride - 1, edgesearch + stride);
+    fit.changepoint = plan.padding != NOPADDING ? plan.start % l.period : 0;
+    fit.changescore = 0;
+    if (end < 1)
+        return fit.changepoint;
+    double *sums = work.sums.data();
+    float threshold = 2 * p.typicalbelow + 8;
+    // Byte 0 has no left neighbour, and counts nothing.
+    sumunlikeness(first, 1, end, stride, l, plan, threshold, sums + 1);
+    sums[0] = 0;
+    if (plan.padding != NOPADDING) {
+        changefound placed = changepoint(sums, end, plan.start % l.period, l.period);
+        fit.changepoint = placed.header;
+        fit.changescore = placed.score;
+        return placed.header;
+    }
+    changefound anywhere = changepoint(sums, end, -1, l.period);
+    fit.changepoint = anywhere.header;
+    fit.changescore = anywhere.score;
+    changefound best = {anywhere.header, -1e300};
+    double allowance = 0.15 * static_cast<double>(l.period) * threshold;
+    auto consider = [&](long long phase, long long period) {
+        changefound placed = changepoint(sums, end, phase, period);
+        if (anywhere.score - placed.score <= allowance && placed.score > best.score)
+            best = placed;
+    };
+    if (plan.startknown)
+        consider(plan.start % l.period, l.period);
+    if (!sampled.streamcut)
+        consider(sampled.size % stride, stride);
+    return best.header;
+}
+
+// The height: as many whole rows as the input holds, less those at its end
+// that look nothing like the rows above them. The bytes after the last
+// whole row count alike for every height, so they set the mark to beat.
+long long findheight(const probesample &sampled, const layout &l, const rowplan &plan, const phaseprofile &p,
+                     workspace &work, long long header)
+{
+    const long long stride = l.stride();
+    long long most = (sampled.size - header) / stride;
+    const probewindow &last = sampled.windows[sampled.count - 1];
+    long long first = std::max(stride + 1, last.length - 1 - edgesearch);
+    long long end = last.length - 1;
+    if (first >= end)
+        return most;
+    // Trailing bytes are zeros or noise far more often than text, so a
+    // higher mark keeps a busy last row of the picture.
+    float threshold = std::max(2 * p.typicalbelow + 8, 32.0f);
+    double *sums = work.sums.data();
+    sumunlikeness(last, first, end, -stride, l, plan, threshold, sums);
+    long long height = most;
+    double best = 0;
+    for (long long rows = most; rows >= 2; rows--) {
+        long long rowend = header + rows * stride - last.offset;  // in the window
+        if (rowend < first)
+            break;
+        double after = sums[end - first] - sums[std::min(rowend, end) - first];
+        if (rows == most || after > best) {
+            best = after;
+            height = rows;
+        }
+    }
+    return height;
+}
+
+// Sets g's numbers, or returns false when they are no picture ppmwrap can
+// take: too narrow, too few rows, beyond an int.
+bool setgeometry(const probesample &sampled, const layout &l, long long pixelbytes, long long header,
+                 long long height, geometry &g)
+{
+    long long width = pixelbytes / l.unit();
+    if (height < 2 || width < minwidth || width > INT_MAX || height > INT_MAX || header > INT_MAX || header < 0)
+        return false;
+    g.interleave = l.interleave;
+    g.width = static_cast<int>(width);
+    g.height = static_cast<int>(height);
+    g.headerskip = static_cast<int>(header);
+    g.rowskip = static_cast<int>(l.period - pixelbytes);
+    g.trailing = sampled.size - header - height * l.stride();
+    return g.trailing >= 0;
+}
+
+}  // namespace
+
+int fitlayout(const probesample &sampled, const layout &l, workspace &work, layoutfit fits[2])
+{
+    const long long stride = l.stride();
+    if (sampled.size < 2 * stride)
+        return 0;
+    int count = 0;
+
+    phaseprofile p;
+    rowplan plan;
+    if (profilephases(sampled, l, work, 0, p) && planrow(p, l, work, plan)) {
+        layoutfit &fit = fits[count];
+        long long header = findheader(sampled, l, plan, p, work, fit);
+        // Rows of a header that looks much like itself a row on (text, say)
+        // blur the profile; once the header is known, it is made again
+        // without them.
+        if (header >= l.period) {
+            phaseprofile again;
+            rowplan replanned;
+            if (profilephases(sampled, l, work, header, again) && planrow(again, l, work, replanned)) {
+                p = again;
+                plan = replanned;
+                header = findheader(sampled, l, plan, p, work, fit);
+            }
+        }
+        if (sampled.size - header >= 2 * stride) {
+            long long height = findheight(sampled, l, plan, p, work, header);
+            fit.padding = plan.padding;
+            fit.startknown = plan.startknown;
+            if (setgeometry(sampled, l, plan.pixelbytes, header, height, fit.g))
+                count++;
+        }
+    }
+
+    // The exact fit: rows of whole pixels and no more padding than they
+    // need, as many as the input holds, the header what its size leaves.
+    if (!sampled.streamcut) {
+        layoutfit &exact = fits[count];
+        exact = {};
+        long long pad = l.period % l.unit();
+        long long header = sampled.size % stride;
+        exact.changepoint = count > 0 ? fits[0].changepoint : header;
+        exact.changescore = count > 0 ? fits[0].changescore : 0;
+        if (setgeometry(sampled, l, l.period - pad, header, sampled.size / stride, exact.g) &&
+            (count == 0 || !(exact.g.width == fits[0].g.width && exact.g.headerskip == fits[0].g.headerskip &&
+                             exact.g.height == fits[0].g.height)))
+            count++;
+    }
+    return count;
+}

@@ -1,0 +1,305 @@
+// The cheap refusals: text, and pixels of a size other than three bytes.
+// A user who points the probe at a framebuffer dump or a 16-bit sensor
+// frame must not be handed a command that converts it into a smear.
+//
+// Pixels show in how the difference between neighbouring bytes depends on
+// where a byte stands within a row. Taken by column modulo k, the byte
+// differences fall into classes: for three-byte pixels the differences
+// from red to green, green to blue and blue to the next red form three
+// classes of their own (even in a grey-looking photograph, whose colours
+// are close but not equal), while modulo 2 or 4 every class mixes all of
+// them alike. Pixels of 2, 4 or 6 bytes make classes modulo 2 or 4 differ
+// instead. One byte a pixel, row-interleaved component rows and the planes
+// of planar YUV make no classes in a row at all; row-interleaved data
+// makes them in the rows instead: the component rows of one image row
+// follow one another in threes.
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+
+#include "search.h"
+
+namespace {
+
+constexpr long long stretchbytes = 96;  // a stretch of a row: whole pixels of 1, 2, 3, 4 and 6 bytes
+constexpr int maxstretches = 2048;
+// The classes differ when the largest mean is this much above the smallest,
+// as a share of their mean; a picture's columns, added up modulo k over
+// many rows, come out level well within it.
+constexpr double classspread = 0.25;
+// A run of more than this share of bytes outside text is no text.
+constexpr double nontextshare = 0.001;
+
+// ---- Text ---------------------------------------------------------------
+
+bool isasciitext(unsigned char c)
+{
+    return (c >= 32 && c < 127) || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == 0x1b;  // escape codes
+}
+
+// The length of a valid UTF-8 sequence of more than one byte at bytes, or 0.
+int utf8sequence(const unsigned char *bytes, long long room)
+{
+    unsigned char lead = bytes[0];
+    int length = lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3 : lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
+    if (length == 0 || length > room)
+        return 0;
+    for (int k = 1; k < length; k++)
+        if ((bytes[k] & 0xc0) != 0x80)
+            return 0;
+    return length;
+}
+
+// Bytes of a window that text in ASCII, UTF-8 or Latin-1 would not hold.
+// Latin-1's letters stand one at a time among ASCII letters; a picture's
+// bright bytes come in runs.
+long long nontextbytes(const unsigned char *bytes, long long length, long long &latin1)
+{
+    long long outside = 0;
+    for (long long k = 0; k < length;) {
+        if (isasciitext(bytes[k])) {
+            k++;
+            continue;
+        }
+        int sequence = utf8sequence(bytes + k, length - k);
+        if (sequence > 0) {
+            k += sequence;
+            continue;
+        }
+        bool lone = bytes[k] >= 0xa0 && k > 0 && k + 1 < length && bytes[k - 1] < 0x80 && bytes[k + 1] < 0x80;
+        latin1 += lone ? 1 : 0;
+        outside += lone ? 0 : 1;
+        k++;
+    }
+    return outside;
+}
+
+// UTF-16 text of a Latin script: every other byte zero, the rest text.
+bool isutf16(const unsigned char *bytes, long long length)
+{
+    if (length < 64)
+        return false;
+    long long zeros[2] = {0, 0}, texts[2] = {0, 0};
+    for (long long k = 0; k < length; k++) {
+        zeros[k % 2] += bytes[k] == 0 ? 1 : 0;
+        texts[k % 2] += isasciitext(bytes[k]) ? 1 : 0;
+    }
+    long long half = length / 2;
+    for (int zero = 0; zero < 2; zero++)
+        if (zeros[zero] * 10 >= half * 9 && texts[1 - zero] * 10 >= half * 9)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+bool istext(const probesample &sampled)
+{
+    long long total = 0, outside = 0, latin1 = 0, lines = 0, spaces = 0;
+    for (int w = 0; w < sampled.count; w++) {
+        const unsigned char *bytes = sampled.windows[w].bytes;
+        long long length = sampled.windows[w].length;
+        // A byte-order mark says what follows.
+        if (w == 0 && length >= 3 && std::memcmp(bytes, "\xef\xbb\xbf", 3) == 0) {
+            bytes += 3;
+            length -= 3;
+        }
+        if (w == 0 && length >= 2 && (std::memcmp(bytes, "\xff\xfe", 2) == 0 || std::memcmp(bytes, "\xfe\xff", 2) == 0) &&
+            isutf16(bytes + 2, length - 2))
+            continue;
+        if (isutf16(bytes, length))
+            continue;
+        total += length;
+        outside += nontextbytes(bytes, length, latin1);
+        for (long long k = 0; k < length; k++) {
+            lines += bytes[k] == '\n' ? 1 : 0;
+            spaces += bytes[k] == ' ' ? 1 : 0;
+        }
+    }
+    if (total == 0)
+        return sampled.count > 0;
+    // Text breaks into lines or words; a dim picture whose bytes all fall
+    // in the printable range seldom holds line feeds, nor spaces enough.
+    bool broken = lines * 500 >= total || spaces * 20 >= total;
+    return outside <= static_cast<long long>(nontextshare * static_cast<double>(total)) && latin1 * 20 <= total &&
+           broken;
+}
+
+namespace {
+
+// ---- Pixel size -----------------------------------------------------------
+
+// Per class (column modulo k), the summed difference of each byte to the
+// byte lag before it, and how many were summed.
+struct classsums {
+    double sum[8] = {};
+    double count[8] = {};
+    long long same[8] = {};  // bytes equal to the byte k before them
+    unsigned char last[8] = {};
+};
+
+// How far apart the classes' means lie, as a share of their mean.
+double spreadof(const classsums &c, int k)
+{
+    double low = 1e300, high = 0, total = 0, count = 0;
+    for (int j = 0; j < k; j++) {
+        if (c.count[j] == 0)
+            return 0;
+        double mean = c.sum[j] / c.count[j];
+        low = std::min(low, mean);
+        high = std::max(high, mean);
+        total += c.sum[j];
+        count += c.count[j];
+    }
+    double mean = total / count;
+    return mean > 0 ? (high - low) / mean : 0;
+}
+
+double worstof(const classsums &c, int k)
+{
+    double high = 0;
+    for (int j = 0; j < k; j++)
+        if (c.count[j] > 0)
+            high = std::max(high, c.sum[j] / c.count[j]);
+    return high;
+}
+
+// Stretches of rows that show detail, neither flat nor noise.
+int pickstretches(const probesample &sampled, long long reach, long long *offsets)
+{
+    long long usable = 0;
+    for (int w = 0; w < sampled.count; w++)
+        usable += std::max(0LL, sampled.windows[w].length - stretchbytes - reach - 8);
+    if (usable <= 0)
+        return 0;
+    long long step = std::max(stretchbytes, usable / maxstretches);
+    int count = 0;
+    for (int w = 0; w < sampled.count; w++) {
+        const probewindow &window = sampled.windows[w];
+        for (long long at = 8; at + stretchbytes + reach < window.length && count < maxstretches; at += step) {
+            // Some distance up to 6 bytes makes the stretch alike, as
+            // neighbouring pixels of any size are; but not every distance,
+            // as in a flat stretch.
+            long long alike = LLONG_MAX, unlike = 0;
+            for (long long lag = 1; lag <= 6; lag++) {
+                long long change = 0;
+                for (long long k = 0; k < stretchbytes; k++)
+                    change += std::abs(window.bytes[at + k] - window.bytes[at + k - lag]);
+                alike = std::min(alike, change);
+                unlike = std::max(unlike, change);
+            }
+            if (unlike >= stretchbytes && alike < 40 * stretchbytes)
+                offsets[count++] = window.offset + at;
+        }
+    }
+    return count;
+}
+
+// Adds up the classes of column modulo k (columns counted from the start of
+// a row stride) for the difference to the byte lag before.
+classsums addclasses(const probesample &sampled, const long long *offsets, int count, long long stride, int k,
+                     long long lag)
+{
+    classsums c;
+    for (int s = 0; s < count; s++) {
+        const probewindow *window = windowholding(sampled, offsets[s] - 8, offsets[s] + stretchbytes);
+        for (long long i = 0; i < stretchbytes; i++) {
+            long long offset = offsets[s] + i;
+            const unsigned char *here = window->bytes + (offset - window->offset);
+            int j = static_cast<int>(offset % stride % k);
+            c.sum[j] += std::abs(here[0] - here[-lag]);
+            c.count[j]++;
+            c.same[j] += here[0] == here[-k] ? 1 : 0;
+            c.last[j] = here[0];
+        }
+    }
+    return c;
+}
+
+// Whether the component rows of row-interleaved data show: the difference
+// from a row to the next, taken by row modulo 3, falls into classes.
+bool componentrowsshow(const probesample &sampled, const long long *offsets, int count, long long period)
+{
+    classsums c;
+    for (int s = 0; s < count; s++) {
+        long long offset = offsets[s];
+        if (!windowholding(sampled, offset, offset + stretchbytes + period))
+            continue;
+        const probewindow *window = windowholding(sampled, offset, offset + stretchbytes + period);
+        int j = static_cast<int>(offset % (3 * period) / period);
+        for (long long i = 0; i < stretchbytes; i++) {
+            const unsigned char *here = window->bytes + (offset + i - window->offset);
+            c.sum[j] += std::abs(here[0] - here[period]);
+            c.count[j]++;
+        }
+    }
+    return spreadof(c, 3) > classspread;
+}
+
+}  // namespace
+
+pixelverdict classifypixels(const probesample &sampled, long long stride, otherpixels &other)
+{
+    probevector<long long> offsets(maxstretches);
+    int count = pickstretches(sampled, 0, offsets.data());
+    if (count < 16)
+        return UNSURE;
+    auto spread = [&](int k) {
+        return std::max(spreadof(addclasses(sampled, offsets.data(), count, stride, k, 1), k),
+                        spreadof(addclasses(sampled, offsets.data(), count, stride, k, 2), k));
+    };
+    auto level = [&](long long lag) {
+        classsums c = addclasses(sampled, offsets.data(), count, stride, 1, lag);
+        return c.count[0] > 0 ? c.sum[0] / c.count[0] : 0;
+    };
+    double three = spread(3), evensize = std::max(spread(2), spread(4));
+    // Classes modulo 2 or 4 far more marked than modulo 3: pixels of an
+    // even number of bytes.
+    if (evensize > classspread && evensize > 2 * three) {
+        // The size is the smallest whose every class compares bytes of the
+        // same kind: the one whose worst class is lowest, or near it.
+        double worst[7] = {};
+        double best = 1e300;
+        for (int k : {2, 4, 6}) {
+            worst[k] = worstof(addclasses(sampled, offsets.data(), count, stride, k, k), k);
+            best = std::min(best, worst[k]);
+        }
+        int size = worst[2] <= 1.25 * best ? 2 : worst[4] <= 1.25 * best ? 4 : 6;
+        classsums lagtwo = addclasses(sampled, offsets.data(), count, stride, 4, 2);
+        int alike = 0;
+        for (int j = 0; j < 4; j++)
+            alike += lagtwo.count[j] > 0 && lagtwo.sum[j] / lagtwo.count[j] <= 1.25 * best ? 1 : 0;
+        if (size == 4 && alike >= 2)
+            size = 2;  // luma alternating with chroma
+        other.bytesperpixel = size;
+        other.what = size == 2 ? "16-bit grey, RGB565 or 555, or YUYV" : size == 6 ? "16-bit RGB" : "RGBA, BGRA or RGBx";
+        if (size == 4) {
+            classsums same = addclasses(sampled, offsets.data(), count, stride, 4, 4);
+            for (int j = 0; j < 4; j++)
+                if (same.count[j] > 0 && static_cast<double>(same.same[j]) >= 0.98 * same.count[j]) {
+                    other.what = same.last[j] == 255 ? "one of them always 255: alpha or filler"
+                                 : same.last[j] == 0 ? "one of them always 0: filler or alpha"
+                                                     : "one of them always the same: alpha or filler";
+                    break;
+                }
+        }
+    } else if (three > classspread) {
+        return PIXELROWS;
+    } else if (componentrowsshow(sampled, offsets.data(), count, stride) ||
+               (stride % 3 == 0 && componentrowsshow(sampled, offsets.data(), count, stride / 3))) {
+        return COMPONENTROWS;
+    } else if (level(1) < level(3)) {
+        // Neighbouring bytes are the most alike, with no classes in a row
+        // nor in threes of rows: one byte a pixel.
+        other.bytesperpixel = 1;
+        other.what = "grey, or a plane of planar YUV";
+    } else {
+        return UNSURE;
+    }
+    other.width = stride % other.bytesperpixel == 0 ? static_cast<int>(std::min<long long>(stride / other.bytesperpixel, 1 << 30)) : 0;
+    other.height = sampled.streamcut ? 0 : static_cast<int>(std::min<long long>(sampled.size / stride, 1 << 30));
+    other.headerskip = sampled.streamcut ? -1 : sampled.size % stride;
+    return OTHERSIZE;
+}

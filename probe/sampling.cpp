@@ -1,0 +1,98 @@
+// Sampling: which bytes of the input the search looks at. The probe holds
+// windows of the input (probeinput.cpp); here are the offsets within them,
+// and the runs of bytes that the lag profiles rest on.
+#include <algorithm>
+#include <cstdlib>
+
+#include "search.h"
+
+const probewindow *windowholding(const probesample &sampled, long long first, long long end)
+{
+    for (int w = 0; w < sampled.count; w++) {
+        const probewindow &window = sampled.windows[w];
+        if (first >= window.offset && end <= window.offset + window.length)
+            return &window;
+    }
+    return nullptr;
+}
+
+unsigned char byteat(const probesample &sampled, long long offset)
+{
+    const probewindow *window = windowholding(sampled, offset, offset + 1);
+    return window->bytes[offset - window->offset];
+}
+
+unsigned sumofdifferences(const unsigned char *a, const unsigned char *b)
+{
+    unsigned total = 0;
+    for (int k = 0; k < runbytes; k++)
+        total += static_cast<unsigned>(std::abs(a[k] - b[k]));
+    return total;
+}
+
+int pickruns(const probesample &sampled, long long reach, int wanted, const unsigned char **runs)
+{
+    long long usable = 0;
+    for (int w = 0; w < sampled.count; w++)
+        usable += std::max(0LL, sampled.windows[w].length - runbytes - reach);
+    if (usable <= 0)
+        return 0;
+    long long step = std::max<long long>(runbytes, usable / wanted);
+    int count = 0;
+    for (int w = 0; w < sampled.count && count < wanted; w++) {
+        const probewindow &window = sampled.windows[w];
+        long long room = window.length - runbytes - reach;
+        for (long long at = step / 2; at < room && count < wanted; at += step)
+            runs[count++] = window.bytes + at;
+    }
+    return count;
+}
+
+// A run shows detail when its bytes change from one to the next, or from
+// one to the third after it: a flat patch of colour still changes from
+// byte to byte in pixel-interleaved data (red, green, blue), and a fine
+// regular texture may change every third byte in row-interleaved data.
+// Runs that change as much as noise (bytes 40 apart on average) are left
+// out, as no lag makes them alike.
+int busiestruns(int count, const unsigned char **runs)
+{
+    struct busyrun {
+        const unsigned char *run;
+        unsigned change;
+    };
+    probevector<busyrun> ranked;
+    ranked.reserve(static_cast<std::size_t>(count));
+    for (int r = 0; r < count; r++) {
+        unsigned change = std::min(sumofdifferences(runs[r], runs[r] + 1), sumofdifferences(runs[r], runs[r] + 3));
+        if (change < 40 * runbytes)
+            ranked.push_back({runs[r], change});
+    }
+    // Half the busiest, half spread evenly over the rest, so that one busy
+    // corner of the picture does not speak for all of it.
+    std::sort(ranked.begin(), ranked.end(), [](const busyrun &a, const busyrun &b) { return a.change > b.change; });
+    int candidates = static_cast<int>(ranked.size());
+    int busiest = std::min(coarseruns / 2, candidates);
+    int kept = 0;
+    for (; kept < busiest; kept++)
+        runs[kept] = ranked[static_cast<std::size_t>(kept)].run;
+    int rest = candidates - busiest, spread = std::min(coarseruns - busiest, rest);
+    for (int r = 0; r < spread; r++)
+        runs[kept++] = ranked[static_cast<std::size_t>(busiest + r * rest / spread)].run;
+    return kept;
+}
+
+double randomdifference(const probesample &sampled)
+{
+    double counts[256] = {};
+    double total = 0;
+    for (int w = 0; w < sampled.count; w++)
+        for (long long k = 0; k < sampled.windows[w].length; k++)
+            counts[sampled.windows[w].bytes[k]]++;
+    for (double count : counts)
+        total += count;
+    double mean = 0;
+    for (int a = 0; a < 256; a++)
+        for (int b = 0; b < 256; b++)
+            mean += counts[a] * counts[b] * std::abs(a - b);
+    return total > 0 ? mean / (total * total) : 0;
+}

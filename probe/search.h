@@ -1,0 +1,177 @@
+// The stages of the geometry search and what they hand one another:
+// sampling (sampling.cpp), the cheap refusals of text and of pixels of
+// another size (pixelsize.cpp), the stride search (stridesearch.cpp), the
+// layouts laid over each stride (layoutfit.cpp), and the scoring of whole
+// geometries against how raw files are really made (scoring.cpp,
+// calibration.cpp). geometrysearch.cpp ties them together.
+#ifndef SEARCH_H
+#define SEARCH_H
+
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "probe.h"
+
+// The probe's storage: standard containers whose allocation failure ends
+// the run with a message that says the probe ran out of memory, as the
+// product is built to run without exceptions.
+[[noreturn]] void probeoutofmemory();
+
+template <class T>
+struct probeallocator {
+    using value_type = T;
+    probeallocator() = default;
+    template <class U>
+    constexpr probeallocator(const probeallocator<U> &) noexcept {}
+    T *allocate(std::size_t count)
+    {
+        void *memory = count <= static_cast<std::size_t>(-1) / sizeof(T) ? std::malloc(count * sizeof(T)) : nullptr;
+        if (memory == nullptr)
+            probeoutofmemory();
+        return static_cast<T *>(memory);
+    }
+    void deallocate(T *memory, std::size_t) noexcept { std::free(memory); }
+    template <class U>
+    bool operator==(const probeallocator<U> &) const noexcept { return true; }
+};
+
+template <class T>
+using probevector = std::vector<T, probeallocator<T>>;
+
+// ---- Sampling -------------------------------------------------------------
+
+inline constexpr int runbytes = 64;        // bytes compared in one go
+inline constexpr long long minstride = 8;
+inline constexpr long long maxstride = 1 << 17;
+inline constexpr int coarseruns = 64;      // runs of the quick lag profile
+inline constexpr int fineruns = 1024;      // runs that each candidate stride is measured on again
+
+// The window that holds the bytes from first up to end, or null.
+const probewindow *windowholding(const probesample &sampled, long long first, long long end);
+
+// The byte at offset, which a window must hold.
+unsigned char byteat(const probesample &sampled, long long offset);
+
+unsigned sumofdifferences(const unsigned char *a, const unsigned char *b);
+
+// Up to wanted runs of runbytes spread evenly over the sample, each with
+// room for reach bytes after it; returns how many.
+int pickruns(const probesample &sampled, long long reach, int wanted, const unsigned char **runs);
+
+// Keeps, of count runs, those that show detail (at most coarseruns), and
+// returns how many.
+int busiestruns(int count, const unsigned char **runs);
+
+// The mean difference of two bytes drawn at random from the sample: what
+// neighbours differ by where there is no picture.
+double randomdifference(const probesample &sampled);
+
+// ---- Refusals ---------------------------------------------------------------
+
+// Text of any common encoding: ASCII, UTF-8, UTF-16, Latin-1 letters, with
+// byte-order marks and terminal escape codes.
+bool istext(const probesample &sampled);
+
+// What the bytes say of their pixels, given the row stride they repeat at:
+// three-byte pixels in rows, component rows in threes, no telling, or
+// pixels of another size (then other says which).
+enum pixelverdict { UNSURE, PIXELROWS, COMPONENTROWS, OTHERSIZE };
+pixelverdict classifypixels(const probesample &sampled, long long stride, otherpixels &other);
+
+// ---- Stride search -------------------------------------------------------
+
+struct dip {
+    long long lag;
+    double depth;  // how far below the lags around it, as a share of theirs
+};
+
+inline constexpr int maxdips = 48;
+inline constexpr int maxstrides = 8;
+
+struct workspace {
+    probevector<const unsigned char *> runs;
+    probevector<float> lagdifference;  // one per lag
+    probevector<float> belowdifference;  // per phase: how unlike the byte a row below
+    probevector<float> leftdifference;   // per phase: how unlike the left neighbour of the same colour
+    probevector<float> zeroshare;        // per phase: share of rows where it is zero, as is the byte below
+    probevector<float> constantshare;    // per phase: share of rows where it equals the byte below and its left byte
+    probevector<float> scratch;
+    probevector<long long> prefix;       // padding bytes before each phase
+    probevector<long long> runstarts;    // phases where a run of padding starts
+    probevector<double> sums;            // unlikeness summed over the start or end of the input
+    probevector<unsigned> tally;         // four per phase, while the phase profile is added up
+};
+
+// The likeliest row strides, deepest first: lags at which bytes are alike,
+// each the smallest lag that explains its multiples. Returns how many.
+int findstrides(const probesample &sampled, long long laststride, workspace &work, dip *strides);
+
+// ---- Layout fit ----------------------------------------------------------
+
+// One layout laid over the bytes, with its own arithmetic. The period is
+// the distance at which the pattern of samples and padding repeats: the
+// image row of pixel-interleaved data, a component row of row-interleaved
+// data.
+struct layout {
+    interleaving interleave;
+    long long period;
+
+    long long stride() const { return interleave == INTERPIXEL ? period : 3 * period; }
+    // From a sample to the same colour of the pixel to its left.
+    long long across() const { return interleave == INTERPIXEL ? 3 : 1; }
+    // Bytes of one pixel in a period: three, or one sample.
+    long long unit() const { return across(); }
+    // From one colour of a pixel to the next.
+    long long componentstep() const { return interleave == INTERPIXEL ? 1 : period; }
+    // Picture bytes in a period of a picture this wide.
+    long long imagebytes(long long width) const { return interleave == INTERPIXEL ? 3 * width : width; }
+};
+
+inline layout layoutof(const geometry &g)
+{
+    return {g.interleave, g.interleave == INTERPIXEL ? rowstride(g) : rowstride(g) / 3};
+}
+
+// How the bytes of a layout's period look over many rows.
+struct phaseprofile {
+    const float *below;
+    const float *left;
+    const float *zero;
+    const float *constant;
+    int rows = 0;
+    float typicalbelow = 0;  // the median of below
+};
+
+// What a padding's bytes are.
+enum paddingkind { NOPADDING, ZEROPADDING, CONSTANTPADDING, NOISYPADDING };
+
+// One reading of a layout: where its samples lie, and the evidence.
+struct layoutfit {
+    geometry g;
+    paddingkind padding = NOPADDING;
+    bool startknown = false;      // padding or the left edge fixes where a row starts
+    long long changepoint = 0;    // where the bytes change from unlike to like the row below
+    double changescore = 0;       // how clearly they do
+};
+
+// Fits the layout to the bytes: the reading the bytes themselves favour,
+// and the exact fit (no padding but what whole pixels need, the header that
+// the input's size leaves). Returns how many readings (0 to 2).
+int fitlayout(const probesample &sampled, const layout &l, workspace &work, layoutfit fits[2]);
+
+// ---- Scoring ---------------------------------------------------------------
+
+// How unlike their neighbours right and below the samples of g are, on
+// average, judged at offsets with room for reach bytes after them; -1
+// when nothing could be judged.
+double roughness(const probesample &sampled, const geometry &g, long long reach);
+
+// A reading scored by the priors of how raw files are made, and by what
+// the bytes said of their pixels. Higher is likelier; in log odds.
+double priorscore(const probesample &sampled, const layoutfit &fit, pixelverdict pixels);
+
+// The percentage that the calibration table gives for a raw score.
+int calibratedconfidence(double score);
+
+#endif

@@ -1,0 +1,192 @@
+// The stride search. An image row looks much like the row below it, so the
+// bytes one row stride apart differ less than bytes at any nearby distance.
+// A quick profile of every lag finds the dips; each is measured again over
+// many more bytes, and where a picture repeats itself (bars, bands,
+// checkerboards, cellular patterns) every multiple of the stride dips as
+// deeply as the stride, so the smallest lag that explains a dip is taken,
+// as pitch detection takes the fundamental and not a harmonic.
+#include <algorithm>
+
+#include "search.h"
+
+namespace {
+
+constexpr int neighbourhood = 6;     // a row stride beats every lag this close
+constexpr long long aside = 2;       // how far the quick profile may misplace a dip
+constexpr double mindepth = 0.02;    // below this a dip is noise
+constexpr int divisorruns = 256;     // runs that a divisor of a stride is measured on
+// A picture narrower than this (16 pixels) is seldom a raw file of its own,
+// while flat stretches of a drawing make short lags alike.
+constexpr long long minfundamental = 48;
+// A divisor of a stride explains it when its bytes are nearly as alike: no
+// further above the stride's difference than this share of the way up to
+// the lags around the stride.
+constexpr double fundamentalslack = 0.25;
+
+// Mean difference of the bytes lag apart, for every lag from 1 to lastlag.
+void lagprofile(const unsigned char *const *runs, int runcount, long long lastlag, float *profile)
+{
+    for (long long lag = 1; lag <= lastlag; lag++) {
+        unsigned total = 0;
+        for (int r = 0; r < runcount; r++)
+            total += sumofdifferences(runs[r], runs[r] + lag);
+        profile[lag] = static_cast<float>(total) / static_cast<float>(runcount * runbytes);
+    }
+}
+
+// The profile measured again from lag first to last, over many runs.
+void measureagain(const unsigned char *const *runs, int count, long long first, long long last, float *profile)
+{
+    for (long long at = first; at <= last; at++) {
+        unsigned long long total = 0;
+        for (int r = 0; r < count; r++)
+            total += sumofdifferences(runs[r], runs[r] + at);
+        profile[at] = static_cast<float>(static_cast<double>(total) / (count * runbytes));
+    }
+}
+
+// The lowest of the lags around lag, not lag itself.
+float around(const float *profile, long long lag)
+{
+    float best = profile[lag + 1];
+    for (long long d = 1; d <= neighbourhood; d++)
+        best = std::min({best, profile[lag - d], profile[lag + d]});
+    return best;
+}
+
+// How far a lag's difference falls below the best of its neighbours, as a
+// share of that; 0 when it does not.
+double dipdepth(const float *profile, long long lag)
+{
+    float best = around(profile, lag);
+    if (best <= 0 || profile[lag] >= best)
+        return 0;
+    return (best - profile[lag]) / best;
+}
+
+// The quick profile rests on few bytes, and in a smooth image the byte a
+// row below and one pixel aside (3 bytes on) can come out level with the
+// one straight below. So a lag stands as a dip there when it beats the
+// bytes of other colours beside it (1, 2, 4 and 5 away) and comes near the
+// same colour's (3 and 6 away), and it is ranked by how far it falls below
+// the lags 6 away: a steady slope of lags never does.
+double roughdipdepth(const float *profile, long long lag)
+{
+    float here = profile[lag];
+    for (long long d : {1, 2, 4, 5})
+        if (here > profile[lag - d] || here > profile[lag + d])
+            return 0;
+    float samecolour = std::min({profile[lag - 3], profile[lag + 3], profile[lag - 6], profile[lag + 6]});
+    float farther = std::min(profile[lag - 6], profile[lag + 6]);
+    if (here > 1.15f * samecolour || farther <= 0 || here >= farther)
+        return 0;
+    return (farther - here) / farther;
+}
+
+// The dip of lag as measured again: below the lags around it, or at least
+// below those of other colours.
+double finedepth(const float *profile, long long lag)
+{
+    return std::max(dipdepth(profile, lag), roughdipdepth(profile, lag) / 4);
+}
+
+// The smallest divisor of stride (or of a lag beside it, where the picture
+// repeats so exactly that the valley is flat) whose bytes are as alike as
+// the stride's and that dips half as deep itself; the stride when none is.
+long long fundamental(const probesample &sampled, long long stride, workspace &work)
+{
+    float *profile = work.lagdifference.data();
+    const float here = profile[stride];
+    const float level = around(profile, stride);
+    const double depth = finedepth(profile, stride);
+    long long smallest = stride;
+    for (long long beside = stride - aside; beside <= stride + aside; beside++) {
+        for (long long parts = beside / minstride; parts >= 2; parts--) {
+            if (beside % parts != 0)
+                continue;
+            long long lag = beside / parts;
+            if (lag >= smallest || lag < minfundamental)
+                continue;
+            int count = pickruns(sampled, lag + neighbourhood, divisorruns, work.runs.data());
+            if (count == 0)
+                continue;
+            measureagain(work.runs.data(), count, lag - neighbourhood, lag + neighbourhood, profile);
+            bool alike = profile[lag] <= here + fundamentalslack * (level - here);
+            if (alike && finedepth(profile, lag) >= std::max(mindepth, depth / 2)) {
+                smallest = lag;
+                break;
+            }
+        }
+    }
+    return smallest;
+}
+
+}  // namespace
+
+int findstrides(const probesample &sampled, long long laststride, workspace &work, dip *strides)
+{
+    const unsigned char **runs = work.runs.data();
+    float *profile = work.lagdifference.data();
+    int runcount = busiestruns(pickruns(sampled, laststride + neighbourhood, 8 * coarseruns, runs), runs);
+    if (runcount == 0)
+        return 0;
+    lagprofile(runs, runcount, laststride + neighbourhood, profile);
+
+    dip dips[maxdips];
+    int dipcount = 0;
+    for (long long lag = minstride; lag <= laststride; lag++) {
+        double depth = roughdipdepth(profile, lag);
+        if (depth <= 0)
+            continue;
+        if (dipcount < maxdips) {
+            dips[dipcount++] = {lag, depth};
+            continue;
+        }
+        dip *shallowest =
+            std::min_element(dips, dips + maxdips, [](const dip &a, const dip &b) { return a.depth < b.depth; });
+        if (depth > shallowest->depth)
+            *shallowest = {lag, depth};
+    }
+
+    // Each dip again, over up to fineruns runs; only its neighbourhood of
+    // the profile is measured. In a valley of lags the quick profile may
+    // have put the bottom a lag or two aside: the lowest of those is taken.
+    dip found[maxdips];
+    int foundcount = 0;
+    for (int i = 0; i < dipcount; i++) {
+        long long lag = dips[i].lag;
+        int count = pickruns(sampled, lag + aside + neighbourhood, fineruns, runs);
+        if (count == 0 || lag + aside > laststride)
+            continue;
+        measureagain(runs, count, lag - aside - neighbourhood, lag + aside + neighbourhood, profile);
+        long long lowest = lag;
+        for (long long at = std::max(minstride, lag - aside); at <= lag + aside; at++)
+            if (profile[at] < profile[lowest])
+                lowest = at;
+        // A smooth picture's diagonal can tie with the row below even over
+        // many bytes; such a lag stays in, ranked lower, for the layouts
+        // to settle.
+        double depth = finedepth(profile, lowest);
+        if (depth < mindepth)
+            continue;
+        lowest = fundamental(sampled, lowest, work);
+        bool known = false;
+        for (int k = 0; k < foundcount; k++)
+            known = known || found[k].lag == lowest;
+        if (!known)
+            found[foundcount++] = {lowest, depth};
+    }
+    std::sort(found, found + foundcount, [](const dip &a, const dip &b) { return a.depth > b.depth; });
+
+    // Two rows down, three rows down and so on dip too, less deeply; they
+    // would only be tried to lose.
+    int kept = 0;
+    for (int i = 0; i < foundcount && kept < maxstrides; i++) {
+        bool multiple = false;
+        for (int k = 0; k < kept; k++)
+            multiple = multiple || (found[i].lag > strides[k].lag && found[i].lag % strides[k].lag == 0);
+        if (!multiple)
+            strides[kept++] = found[i];
+    }
+    return kept;
+}
