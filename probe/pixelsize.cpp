@@ -29,6 +29,9 @@ constexpr int maxstretches = 2048;
 // as a share of their mean; a picture's columns, added up modulo k over
 // many rows, come out level well within it.
 constexpr double classspread = 0.25;
+// A difference counts up to this much: the odd byte of noise (in padding,
+// say) must not outweigh many bytes of picture.
+constexpr int maxdifference = 48;
 // A run of more than this share of bytes outside text is no text.
 constexpr double nontextshare = 0.001;
 
@@ -209,7 +212,7 @@ classsums addclasses(const probesample &sampled, const long long *offsets, int c
             long long offset = offsets[s] + i;
             const unsigned char *here = window->bytes + (offset - window->offset);
             int j = static_cast<int>(offset % stride % k);
-            c.sum[j] += std::abs(here[0] - here[-lag]);
+            c.sum[j] += std::min(std::abs(here[0] - here[-lag]), maxdifference);
             c.count[j]++;
             c.same[j] += here[0] == here[-k] ? 1 : 0;
             c.last[j] = here[0];
@@ -231,7 +234,7 @@ bool componentrowsshow(const probesample &sampled, const long long *offsets, int
         int j = static_cast<int>(offset % (3 * period) / period);
         for (long long i = 0; i < stretchbytes; i++) {
             const unsigned char *here = window->bytes + (offset + i - window->offset);
-            c.sum[j] += std::abs(here[0] - here[period]);
+            c.sum[j] += std::min(std::abs(here[0] - here[period]), maxdifference);
             c.count[j]++;
         }
     }
@@ -257,7 +260,7 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, otherp
     double three = spread(3), evensize = std::max(spread(2), spread(4));
     // Classes modulo 2 or 4 far more marked than modulo 3: pixels of an
     // even number of bytes.
-    if (evensize > classspread && evensize > 2 * three) {
+    if (evensize > 2 * classspread && evensize > 2 * three) {
         // The size is the smallest whose every class compares bytes of the
         // same kind: the one whose worst class is lowest, or near it.
         double worst[7] = {};
@@ -285,14 +288,16 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, otherp
                     break;
                 }
         }
-    } else if (three > classspread) {
+    } else if (three > classspread || level(3) < 0.7 * level(1)) {
+        // Bytes three apart are the most alike, or their classes show:
+        // three-byte pixels in rows.
         return PIXELROWS;
-    } else if (componentrowsshow(sampled, offsets.data(), count, stride) ||
-               (stride % 3 == 0 && componentrowsshow(sampled, offsets.data(), count, stride / 3))) {
-        return COMPONENTROWS;
     } else if (level(1) < level(3)) {
-        // Neighbouring bytes are the most alike, with no classes in a row
-        // nor in threes of rows: one byte a pixel.
+        // Neighbouring bytes are the most alike: component rows in threes,
+        // or else one byte a pixel.
+        if (componentrowsshow(sampled, offsets.data(), count, stride) ||
+            (stride % 3 == 0 && componentrowsshow(sampled, offsets.data(), count, stride / 3)))
+            return COMPONENTROWS;
         other.bytesperpixel = 1;
         other.what = "grey, or a plane of planar YUV";
     } else {

@@ -38,6 +38,10 @@ struct scoreweights {
     // display sizes are common.
     double roundwidth = 0.3;
     double standardsize = 1.0;
+    // A picture is seldom a strip: a few rows, or sixteen times wider than
+    // tall or taller than wide.
+    double fewrows = -2.0;
+    double strip = -1.0;
     // Three-byte pixels or component rows showed in the bytes (pixelsize.cpp):
     // the layout that makes them.
     double layoutseen = 2.0;
@@ -103,6 +107,10 @@ double priorscore(const probesample &sampled, const layoutfit &fit, pixelverdict
         score += weights.roundwidth;
     if (standardsize(g.width, g.height))
         score += weights.standardsize;
+    if (g.height < 8)
+        score += weights.fewrows;
+    if (g.width > 16LL * g.height || g.height > 16LL * g.width)
+        score += weights.strip;
     if ((pixels == PIXELROWS && g.interleave == INTERPIXEL) || (pixels == COMPONENTROWS && g.interleave == INTERROW))
         score += weights.layoutseen;
     return score;
