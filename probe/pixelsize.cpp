@@ -221,16 +221,86 @@ classsums addclasses(const probesample &sampled, const long long *offsets, int c
     return c;
 }
 
-// Whether the component rows of row-interleaved data show: the difference
-// from a row to the next, taken by row modulo 3, falls into classes.
-bool componentrowsshow(const probesample &sampled, const long long *offsets, int count, long long period)
+// The mean difference of the bytes lag apart, over the stretches.
+double lagdifference(const probesample &sampled, const long long *offsets, int count, long long lag)
 {
+    double total = 0, summed = 0;
+    for (int s = 0; s < count; s++) {
+        const probewindow *window = windowholding(sampled, offsets[s], offsets[s] + stretchbytes + lag);
+        if (window == nullptr)
+            continue;
+        const unsigned char *here = window->bytes + (offsets[s] - window->offset);
+        for (long long i = 0; i < stretchbytes; i++)
+            total += std::min(std::abs(here[i] - here[i + lag]), maxdifference);
+        summed += stretchbytes;
+    }
+    return summed > 0 ? total / summed : 1e300;
+}
+
+// Whether lag is alike beyond the lags beside it.
+bool dipsat(const probesample &sampled, const long long *offsets, int count, long long lag)
+{
+    double here = lagdifference(sampled, offsets, count, lag);
+    for (long long d = 1; d <= 3; d++)
+        if (lag - d < 1 || here >= 0.9 * lagdifference(sampled, offsets, count, lag - d) ||
+            here >= 0.9 * lagdifference(sampled, offsets, count, lag + d))
+            return false;
+    return true;
+}
+
+// Whether a row of stride bytes breaks into three: where a component row
+// ends and the next begins, the bytes jump as they do where an image row
+// ends, and a row of one byte a pixel jumps only there.
+bool seamsinthirds(const probesample &sampled, long long stride, probevector<float> &seams)
+{
+    constexpr int rows = 64;
+    seams.assign(static_cast<std::size_t>(stride), 0.0f);
+    int added = 0;
+    for (int w = 0; w < sampled.count; w++) {
+        const probewindow &window = sampled.windows[w];
+        long long step = std::max(stride, (window.length / rows) / stride * stride);
+        for (long long at = stride - window.offset % stride; at + stride <= window.length && added < rows * sampled.count;
+             at += step, added++)
+            for (long long c = 0; c < stride; c++)
+                seams[static_cast<std::size_t>(c)] +=
+                    static_cast<float>(std::abs(window.bytes[at + c] - window.bytes[at + c - 1]));
+    }
+    if (added < 4)
+        return false;
+    probevector<float> sorted(seams);
+    std::nth_element(sorted.begin(), sorted.begin() + stride / 2, sorted.end());
+    float typical = sorted[static_cast<std::size_t>(stride / 2)];
+    long long strongest = std::max_element(seams.begin(), seams.end()) - seams.begin();
+    auto seam = [&](long long c) {
+        float mark = 2 * typical + 4.0f * static_cast<float>(added);
+        for (long long d = -1; d <= 1; d++)
+            if (seams[static_cast<std::size_t>((c + d + stride) % stride)] > mark)
+                return true;
+        return false;
+    };
+    return seam(strongest) && seam(strongest + stride / 3) && seam(strongest + 2 * stride / 3);
+}
+
+// Whether the bytes are component rows in threes, at the given stride: an
+// image row that breaks into three, or component rows so alike (as in a
+// greyish picture) that the stride found is one of them, when the step from
+// the last component row of an image row to the first of the next differs
+// from the steps within it: the difference from a row to the next, taken
+// by row modulo 3, falls into classes.
+bool componentrowsshow(const probesample &sampled, const long long *offsets, int count, long long stride)
+{
+    probevector<float> seams;
+    if (stride % 3 == 0 && seamsinthirds(sampled, stride, seams))
+        return true;
+    const long long period = stride;
+    if (!dipsat(sampled, offsets, count, period))
+        return false;
     classsums c;
     for (int s = 0; s < count; s++) {
         long long offset = offsets[s];
-        if (!windowholding(sampled, offset, offset + stretchbytes + period))
-            continue;
         const probewindow *window = windowholding(sampled, offset, offset + stretchbytes + period);
+        if (window == nullptr)
+            continue;
         int j = static_cast<int>(offset % (3 * period) / period);
         for (long long i = 0; i < stretchbytes; i++) {
             const unsigned char *here = window->bytes + (offset + i - window->offset);
@@ -295,8 +365,7 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, otherp
     } else if (level(1) < level(3)) {
         // Neighbouring bytes are the most alike: component rows in threes,
         // or else one byte a pixel.
-        if (componentrowsshow(sampled, offsets.data(), count, stride) ||
-            (stride % 3 == 0 && componentrowsshow(sampled, offsets.data(), count, stride / 3)))
+        if (componentrowsshow(sampled, offsets.data(), count, stride))
             return COMPONENTROWS;
         other.bytesperpixel = 1;
         other.what = "grey, or a plane of planar YUV";
