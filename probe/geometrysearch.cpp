@@ -109,7 +109,7 @@ bool rankreadings(const probesample &sampled, double random, double depth, pixel
     double best = -1e300;
     for (int i = 0; i < list.count; i++) {
         reading &r = list.readings[i];
-        r.score = -smoothnessweight * (r.roughness / std::max(smoothest, 0.01) - 1) + priorscore(sampled, r.fit, pixels);
+        r.score = -smoothnessweight * (r.roughness / std::max(smoothest, 0.01) - 1) + priorscore(sampled, r.fit, pixels, r.roughness);
         best = std::max(best, r.score);
     }
     // The raw score of a reading: its share of the belief among all

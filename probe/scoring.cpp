@@ -42,6 +42,11 @@ struct scoreweights {
     // tall or taller than wide.
     double fewrows = -2.0;
     double strip = -1.0;
+    // The header's bytes and those after the last row are unlike the row
+    // next to them, as picture bytes are not: measured, from -1 (they are
+    // as alike as picture) to 1 (clearly unlike). Zeros next to zeros say
+    // nothing, so a zero header longer than a row is not held against.
+    double edgebytes = 2.5;
     // Three-byte pixels or component rows showed in the bytes (pixelsize.cpp):
     // the layout that makes them.
     double layoutseen = 2.0;
@@ -79,9 +84,31 @@ bool standardsize(int width, int height)
     return false;
 }
 
+// How unlike the bytes from first up to end are to those shift away, from
+// -1 to 1, threshold being what picture bytes differ by; 0 where none of
+// them can be compared.
+double edgeevidence(const probesample &sampled, long long first, long long end, long long shift, double threshold)
+{
+    constexpr long long edgebytes = 1 << 16;
+    first = std::max(first, end - edgebytes);
+    double total = 0;
+    long long counted = 0;
+    for (long long at = first; at < end; at++) {
+        const probewindow *window = windowholding(sampled, std::min(at, at + shift) - 1, std::max(at, at + shift) + 2);
+        if (window == nullptr)
+            continue;
+        const unsigned char *here = window->bytes + (at - window->offset);
+        counted++;
+        if (here[0] == 0 && here[shift] == 0 && here[-1] == 0 && here[1] == 0)
+            continue;
+        total += std::min(std::abs(here[0] - here[shift]), 64) - threshold;
+    }
+    return counted > 0 ? std::clamp(total / (16.0 * static_cast<double>(counted)), -1.0, 1.0) : 0;
+}
+
 }  // namespace
 
-double priorscore(const probesample &sampled, const layoutfit &fit, pixelverdict pixels)
+double priorscore(const probesample &sampled, const layoutfit &fit, pixelverdict pixels, double roughness)
 {
     const geometry &g = fit.g;
     const long long stride = rowstride(g);
@@ -107,6 +134,10 @@ double priorscore(const probesample &sampled, const layoutfit &fit, pixelverdict
         score += weights.roundwidth;
     if (standardsize(g.width, g.height))
         score += weights.standardsize;
+    const double threshold = 2 * roughness + 8;
+    const long long end = g.headerskip + g.height * stride;
+    score += weights.edgebytes * edgeevidence(sampled, 0, g.headerskip, stride, threshold);
+    score += weights.edgebytes * edgeevidence(sampled, end, sampled.size, -stride, threshold);
     if (g.height < 8)
         score += weights.fewrows;
     if (g.width > 16LL * g.height || g.height > 16LL * g.width)

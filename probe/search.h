@@ -167,9 +167,10 @@ int fitlayout(const probesample &sampled, const layout &l, workspace &work, layo
 // when nothing could be judged.
 double roughness(const probesample &sampled, const geometry &g, long long reach);
 
-// A reading scored by the priors of how raw files are made, and by what
-// the bytes said of their pixels. Higher is likelier; in log odds.
-double priorscore(const probesample &sampled, const layoutfit &fit, pixelverdict pixels);
+// A reading scored by the priors of how raw files are made, by what the
+// bytes said of their pixels, and by how its header and trailing bytes
+// differ from its picture, whose bytes differ by roughness. Higher is likelier; in log odds.
+double priorscore(const probesample &sampled, const layoutfit &fit, pixelverdict pixels, double roughness);
 
 // The percentage that the calibration table gives for a raw score.
 int calibratedconfidence(double score);
