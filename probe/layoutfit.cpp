@@ -12,6 +12,7 @@
 namespace {
 
 constexpr long long maxpadding = 1023;
+constexpr long long maxpaddingruns = 32;  // runs of padding-like phases that may start the padding
 constexpr int minwidth = 2;
 constexpr long long edgesearch = 1 << 16;     // bytes searched for the end of a header, or of the last row
 constexpr long long profilebudget = 1 << 19;  // bytes read per layout
@@ -139,6 +140,20 @@ long long findpadding(const phaseprofile &p, const layout &l, workspace &work, p
         if (k < period && padding && !before)
             work.runstarts[static_cast<std::size_t>(runcount++)] = k;
         before = padding;
+    }
+    // Only the longest runs can start the best stretch, unless the period
+    // is riddled with short ones: a bound on the work either way.
+    auto runlength = [&](long long start) {
+        long long run = 0;
+        while (run < period && lookslikepadding(p, (start + run) % period, kind))
+            run++;
+        return run;
+    };
+    if (runcount > maxpaddingruns) {
+        std::partial_sort(work.runstarts.begin(), work.runstarts.begin() + maxpaddingruns,
+                          work.runstarts.begin() + runcount,
+                          [&](long long a, long long b) { return runlength(a) > runlength(b); });
+        runcount = maxpaddingruns;
     }
     long long best = 0;
     length = 0;

@@ -18,6 +18,9 @@ constexpr int divisorruns = 256;     // runs that a divisor of a stride is measu
 // A picture narrower than this (16 pixels) is seldom a raw file of its own,
 // while flat stretches of a drawing make short lags alike.
 constexpr long long minfundamental = 48;
+// Repeating pictures were seen to dip deepest at up to 243 rows; beyond
+// this many the divisors are not tried.
+constexpr long long maxharmonic = 256;
 // A divisor of a stride explains it when its bytes are nearly as alike: no
 // further above the stride's difference than this share of the way up to
 // the lags around the stride.
@@ -101,7 +104,7 @@ long long fundamental(const probesample &sampled, long long stride, workspace &w
     const double depth = finedepth(profile, stride);
     long long smallest = stride;
     for (long long beside = stride - aside; beside <= stride + aside; beside++) {
-        for (long long parts = beside / minstride; parts >= 2; parts--) {
+        for (long long parts = std::min(beside / minfundamental, maxharmonic); parts >= 2; parts--) {
             if (beside % parts != 0)
                 continue;
             long long lag = beside / parts;
@@ -169,7 +172,6 @@ int findstrides(const probesample &sampled, long long laststride, workspace &wor
         double depth = finedepth(profile, lowest);
         if (depth < mindepth)
             continue;
-        lowest = fundamental(sampled, lowest, work);
         bool known = false;
         for (int k = 0; k < foundcount; k++)
             known = known || found[k].lag == lowest;
@@ -179,12 +181,16 @@ int findstrides(const probesample &sampled, long long laststride, workspace &wor
     std::sort(found, found + foundcount, [](const dip &a, const dip &b) { return a.depth > b.depth; });
 
     // Two rows down, three rows down and so on dip too, less deeply; they
-    // would only be tried to lose.
+    // would only be tried to lose. The deepest are taken back to the lag
+    // that explains them, which may be one of those still to come.
     int kept = 0;
     for (int i = 0; i < foundcount && kept < maxstrides; i++) {
+        measureagain(runs, pickruns(sampled, found[i].lag + neighbourhood, fineruns, runs),
+                     found[i].lag - neighbourhood, found[i].lag + neighbourhood, profile);
+        found[i].lag = fundamental(sampled, found[i].lag, work);
         bool multiple = false;
         for (int k = 0; k < kept; k++)
-            multiple = multiple || (found[i].lag > strides[k].lag && found[i].lag % strides[k].lag == 0);
+            multiple = multiple || found[i].lag % strides[k].lag == 0;
         if (!multiple)
             strides[kept++] = found[i];
     }
