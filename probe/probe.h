@@ -6,6 +6,7 @@
 #define PROBE_H
 
 #include <cstdio>
+#include <string>
 
 #include "convsettings.h"
 
@@ -74,6 +75,15 @@ probesample readprobesample(std::FILE *input);
 // and returns how many; 0 when the bytes show no picture of three bytes a
 // pixel. Then other, when given, says what they look like instead.
 int findgeometries(const probesample &sampled, geometry candidates[maxcandidates], otherpixels *other = nullptr);
+
+// The evidence of a line: what g's padding and header bytes are (zeros,
+// 0xff, another constant, text, other bytes), in words with a leading
+// space and parentheses, empty where there are none; and its confidence,
+// marked unsure below unsurebelow percent.
+inline constexpr int unsurebelow = 50;
+std::string paddingwords(const probesample &sampled, const geometry &g);
+std::string headerwords(const probesample &sampled, const geometry &g);
+std::string confidencewords(const geometry &g);
 
 // One line: the command that converts name as g says, then its evidence.
 void printcandidate(std::FILE *out, const geometry &g, const char *name, const probesample &sampled);

@@ -99,14 +99,18 @@ void printcandidate(std::FILE *out, const geometry &g, const char *name, const p
         std::snprintf(part, sizeof part, "  # row-interleaved, stride %lld = 3 x (%d samples + %d padding)", rowstride(g),
                       g.width, g.rowskip);
     line.append(part);
-    std::snprintf(part, sizeof part, "; header %d bytes; %lld bytes after the last row", g.headerskip, g.trailing);
+    line.append(paddingwords(sampled, g));
+    std::snprintf(part, sizeof part, "; header %d bytes", g.headerskip);
+    line.append(part);
+    line.append(headerwords(sampled, g));
+    std::snprintf(part, sizeof part, "; %lld bytes after the last row", g.trailing);
     line.append(part);
     if (sampled.streamcut) {
         std::snprintf(part, sizeof part, " of the first %lld read", probestreamlimit);
         line.append(part);
     }
-    std::snprintf(part, sizeof part, "; confidence %d%%\n", g.confidence);
-    line.append(part);
+    line.append(confidencewords(g));
+    line.append("\n");
     std::fputs(line.c_str(), out);
 }
 
