@@ -281,10 +281,10 @@ static std::FILE *openforreading(const char *name)
 #endif
 }
 
-// A control character's escape, or null for a byte that shows as it is.
-static const char *namedescape(unsigned char byte)
+// The escape of a byte that has a named one, or null.
+static const char *namedescape(unsigned char value)
 {
-    switch (byte) {
+    switch (value) {
     case '\n': return "\\n";
     case '\t': return "\\t";
     case '\r': return "\\r";
@@ -297,12 +297,12 @@ std::size_t pm_escapename(char *out, std::size_t size, const char *name)
 {
     std::size_t length = 0;
     for (const char *c = name; *c != '\0'; c++) {
-        unsigned char byte = static_cast<unsigned char>(*c);
+        unsigned char value = static_cast<unsigned char>(*c);
         char escape[5];
-        const char *shown = namedescape(byte);
+        const char *shown = namedescape(value);
         if (shown == nullptr) {
-            if (byte < 0x20 || byte == 0x7f)
-                std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+            if (value < 0x20 || value == 0x7f)
+                std::snprintf(escape, sizeof escape, "\\x%02x", value);
             else
                 std::snprintf(escape, sizeof escape, "%c", *c);
             shown = escape;

@@ -316,11 +316,25 @@ INSTANTIATE_TEST_SUITE_P(inputs, endtoend, testing::Values(
     endtoendcase{"missingfile", {"2", "1", "x.raw"}, sixbytes, "", "ppmwrap: cannot open 'x.raw': No such file or directory\n", 1},
     endtoendcase{"missingfileunicodename", {"2", "1", "нет-файла.raw"}, sixbytes, "",
                  "ppmwrap: cannot open 'нет-файла.raw': No such file or directory\n", 1},
-    endtoendcase{"shortnamedfile", {"2", "2", "input.raw"}, counting(7), ppm(2, 2, counting(6)), eoferror, 1},
-    // A name's control characters are escaped, so that the message stays one line.
-    endtoendcase{"missingfilenewlinename", {"2", "1", "two\nlines.raw"}, sixbytes, "",
-                 "ppmwrap: cannot open 'two\\nlines.raw': No such file or directory\n", 1}),
+    endtoendcase{"shortnamedfile", {"2", "2", "input.raw"}, counting(7), ppm(2, 2, counting(6)), eoferror, 1}),
     casename);
+
+// A name's control characters are escaped, so that its message stays one
+// line, in the conversion's and the probe's alike. The system's reason
+// differs: Windows calls such a name invalid.
+TEST(endtoendnames, controlcharactersareescapedinmessages)
+{
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"2", "1", "two\nlines\x1b.raw"}, {"--probe", "two\nlines\x1b.raw"}}) {
+        SCOPED_TRACE(args.front());
+        runresult result = run(args, sixbytes);
+        const std::string opening = "ppmwrap: cannot open 'two\\nlines\\x1b.raw': ";
+        EXPECT_EQ(result.err.substr(0, opening.size()), opening);
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line only: " << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.status, 1);
+    }
+}
 
 // A FIFO as the third positional is opened, and so waits for its writer,
 // before a fourth positional is rejected. The writer here finishes only
@@ -680,8 +694,6 @@ INSTANTIATE_TEST_SUITE_P(probe, endtoend, testing::Values(
     endtoendcase{"afterthefile", {"--probe", "input.raw", "--sheet"}, sixbytes, "", probeusage, 1},
     endtoendcase{"notfirst", {"-bgr", "--probe", "input.raw"}, sixbytes, "", usage, 1},
     endtoendcase{"missingfile", {"--probe", "x.raw"}, "", "", "ppmwrap: cannot open 'x.raw': No such file or directory\n", 1},
-    endtoendcase{"missingfilenewlinename", {"--probe", "two\nlines.raw"}, "", "",
-                 "ppmwrap: cannot open 'two\\nlines.raw': No such file or directory\n", 1},
     endtoendcase{"directory", {"--probe", "."}, "", "", "ppmwrap: cannot open '.': Is a directory\n", 1},
     endtoendcase{"emptyfile", {"--probe", "input.raw"}, "", "", nogeometry, 1},
     endtoendcase{"noise", {"--probe", "input.raw"}, noise(300000), "", nogeometry, 1},
@@ -732,6 +744,8 @@ TEST(endtoendprobe, quotesthenamefortheshell)
     EXPECT_EQ(result.status, 0);
 
     // A control character keeps the line whole: $'...' with the escapes.
+    if (underwine())
+        return;  // Windows allows no such name
     const std::string twolines = "it's\ntwo\\lines.raw";
     runresult escaped = run({"--probe", twolines}, "", false, output::file, [&](const std::string &folder) {
         writefile(folder + "/" + twolines, sample());
