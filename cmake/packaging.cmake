@@ -36,7 +36,7 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PPMWRAP_MAINTAINER}")
 # its own that only the Debian package takes (cmake/debianpackage.cmake):
 # the licence as a machine-readable copyright file, a changelog, and the
 # lintian overrides, each explained in its file.
-if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT WIN32)
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(debianextras ${PROJECT_BINARY_DIR}/debianextras)
   set(debiandoc ${debianextras}/usr/share/doc/ppmwrap)
   file(MAKE_DIRECTORY ${debiandoc} ${debianextras}/usr/share/lintian/overrides)
