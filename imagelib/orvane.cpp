@@ -157,19 +157,16 @@ static bool flushpending()
     return count == 0 || std::fwrite(outputbuffer, 1, count, pendingstream) == count;
 }
 
-// Every failure ends here. Standard output goes first so that the header and
-// every finished row reach it before the process ends; a failure of that
-// flush cannot change the status, which is already 1.
-[[noreturn]] static void die(const char *format, ...)
+// Writes one line of report to standard error. Standard output goes first
+// so that the header and every finished row reach it before the process
+// ends; a failure of that flush cannot change the status, which is already 1.
+static void writereport(const char *format, std::va_list args)
 {
     flushpending();
     std::fflush(stdout);
-    std::va_list args;
-    va_start(args, format);
     std::va_list again;
     va_copy(again, args);
     int length = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
     char *text = length >= 0 ? static_cast<char *>(std::malloc(static_cast<std::size_t>(length) + 2)) : nullptr;
     if (text != nullptr) {
         std::vsnprintf(text, static_cast<std::size_t>(length) + 1, format, again);
@@ -181,6 +178,23 @@ static bool flushpending()
         std::fputc('\n', stderr);
     }
     va_end(again);
+}
+
+static void report(const char *format, ...)
+{
+    std::va_list args;
+    va_start(args, format);
+    writereport(format, args);
+    va_end(args);
+}
+
+// Every failure but cannotopen's ends here.
+[[noreturn]] static void die(const char *format, ...)
+{
+    std::va_list args;
+    va_start(args, format);
+    writereport(format, args);
+    va_end(args);
     pm_exit(1);
 }
 
@@ -267,13 +281,63 @@ static std::FILE *openforreading(const char *name)
 #endif
 }
 
+// The escape of a byte that has a named one, or null.
+static const char *namedescape(unsigned char value)
+{
+    switch (value) {
+    case '\n': return "\\n";
+    case '\t': return "\\t";
+    case '\r': return "\\r";
+    case '\\': return "\\\\";  // doubled, so that no name reads as an escape
+    default: return nullptr;
+    }
+}
+
+std::size_t pm_escapename(char *out, std::size_t size, const char *name)
+{
+    std::size_t length = 0;
+    for (const char *c = name; *c != '\0'; c++) {
+        unsigned char value = static_cast<unsigned char>(*c);
+        char escape[5];
+        const char *shown = namedescape(value);
+        if (shown == nullptr) {
+            if (value < 0x20 || value == 0x7f)
+                std::snprintf(escape, sizeof escape, "\\x%02x", value);
+            else
+                std::snprintf(escape, sizeof escape, "%c", *c);
+            shown = escape;
+        }
+        for (; *shown != '\0'; shown++, length++)
+            if (length + 1 < size)
+                out[length] = *shown;
+    }
+    if (size > 0)
+        out[length < size ? length : size - 1] = '\0';
+    return length;
+}
+
+// The report of a file that cannot be opened, for the reason the system
+// gave (an errno value). The escaped name's storage is given back before
+// the process ends, as a host that carries on after pm_exit (the fuzz
+// target) must not lose it; without storage the name goes out as it is.
+[[noreturn]] static void cannotopen(const char *name, int reason)
+{
+    std::size_t length = pm_escapename(nullptr, 0, name);
+    char *shown = static_cast<char *>(std::malloc(length + 1));
+    if (shown != nullptr)
+        pm_escapename(shown, length + 1, name);
+    report("%s: cannot open '%s': %s", programname, shown != nullptr ? shown : name, std::strerror(reason));
+    std::free(shown);
+    pm_exit(1);
+}
+
 std::FILE *pm_openr(const char *name)
 {
     if (std::strcmp(name, "-") == 0)
         return stdin;
     std::FILE *stream = openforreading(name);
     if (stream == nullptr)
-        die("%s: cannot open '%s': %s", programname, name, std::strerror(errno));
+        cannotopen(name, errno);
     if (filebufferowner == nullptr) {
         std::setvbuf(stream, filebuffer, _IOFBF, streambuffersize);
         filebufferowner = stream;
@@ -305,6 +369,14 @@ void *pm_allocrow(int count, std::size_t size)
     if (row == nullptr)
         die("%s: out of memory allocating a row of %d elements", programname, count);
     return row;
+}
+
+void *pm_allocbytes(std::size_t size, const char *purpose)
+{
+    void *bytes = std::malloc(size == 0 ? 1 : size);
+    if (bytes == nullptr)
+        die("%s: out of memory %s (%llu bytes)", programname, purpose, static_cast<unsigned long long>(size));
+    return bytes;
 }
 
 void ppm_writeppminit(std::FILE *out, int cols, int rows, sample maxval, int format)

@@ -51,9 +51,18 @@ int pm_keymatch(const char *arg, const char *keyword, int minchars);
 [[noreturn]] void pm_error(const char *message);
 
 // Opens a file for reading in binary mode; "-" is standard input. A file
-// that cannot be opened (a directory included) is reported with its name
-// and the system's reason, and the process ends.
+// that cannot be opened (a directory included) is reported with its name,
+// as pm_escapename shows it, and the system's reason, and the process ends.
 std::FILE *pm_openr(const char *name);
+
+// Writes name as a message shows it: on one line, and read back to the same
+// bytes. A control character (a byte below 0x20, or 0x7f) becomes \n, \t,
+// \r or \xNN (two lowercase hex digits), a backslash becomes \\, and every
+// other byte stays as it is, so a name in any script reads as typed. As
+// snprintf does, writes at most size bytes to out, the last of them a NUL
+// when size is above 0, and returns the length of the whole text without
+// its NUL: pm_escapename(nullptr, 0, name) measures it.
+std::size_t pm_escapename(char *out, std::size_t size, const char *name);
 
 // Closes a stream. For standard output it flushes first; a failed flush or
 // close is reported and ends the process, so a lost image never exits 0.
@@ -63,6 +72,13 @@ void pm_close(std::FILE *stream);
 // 1, a product that overflows, or an allocation that fails is reported
 // with the element count and ends the process. Rows live until exit.
 void *pm_allocrow(int count, std::size_t size);
+
+// Storage for size bytes (one at the least); never null. An allocation that
+// fails is reported as "out of memory <purpose> (<size> bytes)" and ends the
+// process, so purpose says what the program was doing, in words such as
+// "reading the input for the probe". It lives until it is freed or the
+// process ends.
+void *pm_allocbytes(std::size_t size, const char *purpose);
 
 // Writes the header of a binary PPM image ("P6"). maxval must be 1 to 255
 // and format must be 0, the only form there is. A failed write is reported

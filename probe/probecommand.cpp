@@ -21,6 +21,31 @@ bool plainforshell(const char *name)
     return true;
 }
 
+bool hascontrolcharacter(const char *name)
+{
+    for (const char *c = name; *c != '\0'; c++)
+        if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7f)
+            return true;
+    return false;
+}
+
+// A name that holds a control character, as one word on one line: inside
+// $'...' (bash, zsh and ksh read it) the library's escapes stand for the
+// bytes they replace, and a single quote is escaped as \'.
+std::string escapedshellword(const char *name)
+{
+    std::string escaped(pm_escapename(nullptr, 0, name) + 1, '\0');
+    escaped.resize(pm_escapename(escaped.data(), escaped.size(), name));
+    std::string word = "$'";
+    for (char c : escaped) {
+        if (c == '\'')
+            word.push_back('\\');
+        word.push_back(c);
+    }
+    word.push_back('\'');
+    return word;
+}
+
 // The name as one shell word: inside single quotes every byte stands for
 // itself, and a single quote is closed, escaped and opened again. So a
 // name such as "x; rm -rf ~" pastes back as a name, never as a command.
@@ -28,6 +53,8 @@ std::string shellword(const char *name)
 {
     if (plainforshell(name))
         return name;
+    if (hascontrolcharacter(name))
+        return escapedshellword(name);
     std::string word = "'";
     for (const char *c = name; *c != '\0'; c++) {
         if (*c == '\'')

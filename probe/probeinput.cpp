@@ -16,6 +16,9 @@ constexpr long long windowsize = 1 << 20;
 
 const char readerror[] = "EOF / read error";
 
+// What the probe was doing when memory for its input ran out.
+const char readpurpose[] = "reading the input for the probe";
+
 // The size of a regular file, or -1 for anything else (a pipe, a terminal,
 // a device): those are read as streams.
 long long regularfilesize(std::FILE *input)
@@ -43,7 +46,7 @@ bool seekto(std::FILE *input, long long offset)
 
 unsigned char *readwindow(std::FILE *input, long long offset, long long length)
 {
-    unsigned char *bytes = static_cast<unsigned char *>(pm_allocrow(static_cast<int>(length), 1));
+    unsigned char *bytes = static_cast<unsigned char *>(pm_allocbytes(static_cast<std::size_t>(length), readpurpose));
     if (!seekto(input, offset) || std::fread(bytes, 1, static_cast<std::size_t>(length), input) !=
                                       static_cast<std::size_t>(length))
         pm_error(readerror);
@@ -72,7 +75,7 @@ probesample readprobesample(std::FILE *input)
     // A small file or a stream: its bytes up to the limit, and one more to
     // tell whether a stream went on past it.
     long long room = size >= 0 ? std::max(size, 1LL) : probestreamlimit + 1;
-    unsigned char *bytes = static_cast<unsigned char *>(pm_allocrow(static_cast<int>(room), 1));
+    unsigned char *bytes = static_cast<unsigned char *>(pm_allocbytes(static_cast<std::size_t>(room), readpurpose));
     long long length = static_cast<long long>(std::fread(bytes, 1, static_cast<std::size_t>(room), input));
     if (std::ferror(input))
         pm_error(readerror);

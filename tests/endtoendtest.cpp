@@ -302,8 +302,11 @@ INSTANTIATE_TEST_SUITE_P(commandline, endtoend, testing::Values(
     endtoendcase{"helpwithonedash", {"-help"}, sixbytes, "", usage, 1},
     endtoendcase{"helpwithmore", {"--helpx"}, sixbytes, "", usage, 1},
     endtoendcase{"helpincapitals", {"--HELP"}, sixbytes, "", usage, 1},
+    // The third positional is opened before a fourth is rejected.
     endtoendcase{"fourpositionalsmissingfile", {"2", "1", "missing.raw", "extra"}, sixbytes, "",
-                 "ppmwrap: cannot open 'missing.raw': No such file or directory\n", 1}),
+                 "ppmwrap: cannot open 'missing.raw': No such file or directory\n", 1},
+    endtoendcase{"fourpositionalsdirectory", {"2", "1", ".", "extra"}, sixbytes, "",
+                 "ppmwrap: cannot open '.': Is a directory\n", 1}),
     casename);
 
 // The input from a named file, from "-" and from standard input.
@@ -315,6 +318,57 @@ INSTANTIATE_TEST_SUITE_P(inputs, endtoend, testing::Values(
                  "ppmwrap: cannot open 'нет-файла.raw': No such file or directory\n", 1},
     endtoendcase{"shortnamedfile", {"2", "2", "input.raw"}, counting(7), ppm(2, 2, counting(6)), eoferror, 1}),
     casename);
+
+// A name's control characters are escaped, so that its message stays one
+// line, in the conversion's and the probe's alike. The system's reason
+// differs: Windows calls such a name invalid.
+TEST(endtoendnames, controlcharactersareescapedinmessages)
+{
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"2", "1", "two\nlines\x1b.raw"}, {"--probe", "two\nlines\x1b.raw"}}) {
+        SCOPED_TRACE(args.front());
+        runresult result = run(args, sixbytes);
+        const std::string opening = "ppmwrap: cannot open 'two\\nlines\\x1b.raw': ";
+        EXPECT_EQ(result.err.substr(0, opening.size()), opening);
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line only: " << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.status, 1);
+    }
+}
+
+// A FIFO as the third positional is opened, and so waits for its writer,
+// before a fourth positional is rejected. The writer here finishes only
+// once the converter has opened the FIFO for reading.
+TEST(endtoendfile, fifoisopenedbeforesurplusargument)
+{
+    if (underwine())
+        GTEST_SKIP() << "a Windows program does not open a FIFO as Linux does";
+    pid_t writer = -1;
+    runresult result = run({"2", "1", "fifo", "extra"}, "", false, output::file, [&](const std::string &folder) {
+        const std::string fifo = folder + "/fifo";
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        writer = fork();
+        if (writer == 0) {
+            int end = open(fifo.c_str(), O_WRONLY);  // blocks until a reader opens it
+            _exit(end >= 0 ? 0 : 1);
+        }
+    });
+    ASSERT_GT(writer, 0);
+    int waited = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (waitpid(writer, &waited, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    bool writerdone = waitpid(writer, &waited, WNOHANG) != 0;
+    if (!writerdone) {
+        kill(writer, SIGKILL);
+        waitpid(writer, &waited, 0);
+    }
+    EXPECT_TRUE(writerdone) << "the FIFO was never opened for reading";
+    EXPECT_FALSE(result.hung);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, usage);
+    EXPECT_EQ(result.status, 1);
+}
 
 // Arguments as scripts and typos produce them. Numbers read like atoi (the
 // leading digits), but saturate at the int limits instead of wrapping.
@@ -688,6 +742,16 @@ TEST(endtoendprobe, quotesthenamefortheshell)
     });
     EXPECT_EQ(firstcommand(result.out), "ppmwrap -headerskip 16 64 48 'it'\\''s a $(capture).raw'");
     EXPECT_EQ(result.status, 0);
+
+    // A control character keeps the line whole: $'...' with the escapes.
+    if (underwine())
+        return;  // Windows allows no such name
+    const std::string twolines = "it's\ntwo\\lines.raw";
+    runresult escaped = run({"--probe", twolines}, "", false, output::file, [&](const std::string &folder) {
+        writefile(folder + "/" + twolines, sample());
+    });
+    EXPECT_EQ(firstcommand(escaped.out), "ppmwrap -headerskip 16 64 48 $'it\\'s\\ntwo\\\\lines.raw'");
+    EXPECT_EQ(escaped.status, 0);
 }
 
 // The sheet: the sample converted in all six orders, tiled three by two in

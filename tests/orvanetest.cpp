@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -159,6 +160,13 @@ TEST(orvanedeath, rowsthatcannotbehadarereportedwiththeircount)
     EXPECT_EXIT(pm_allocrow(0, 4), testing::ExitedWithCode(1), "a row of 0 elements");
 }
 
+TEST(orvanedeath, memorythatcannotbehadisreportedwithitspurpose)
+{
+    EXPECT_EXIT(pm_allocbytes(SIZE_MAX, "reading the input for the probe"), testing::ExitedWithCode(1),
+                "ppmwrap: out of memory reading the input for the probe \\(18446744073709551615 bytes\\)\n$");
+    std::free(pm_allocbytes(0, "never"));  // nothing asked for is still storage
+}
+
 TEST(orvanedeath, messagescarrytheprogramname)
 {
     // ppm_init runs in the dying child only: it rebuffers standard output.
@@ -193,10 +201,53 @@ TEST(orvanedeath, helpandversionaretakenonlywhentheirtextisset)
     pm_versiontext = nullptr;
 }
 
+// A name stays on one line and reads back to its bytes: every control
+// character and the backslash escaped, every other byte as it is.
+TEST(pm_escapename, escapescontrolcharactersandbackslashesonly)
+{
+    const struct {
+        const char *name;
+        const char *shown;
+    } cases[] = {
+        {"plain.raw", "plain.raw"},
+        {"", ""},
+        {"two\nlines.raw", "two\\nlines.raw"},
+        {"\t\r\n", "\\t\\r\\n"},
+        {"\x01\x1b\x1f\x7f", "\\x01\\x1b\\x1f\\x7f"},
+        {"C:\\new\\x.raw", "C:\\\\new\\\\x.raw"},  // a literal backslash-n is not a newline
+        {"\\n", "\\\\n"},
+        {" ~'\"$`", " ~'\"$`"},
+        {"日本語 Ωé.raw", "日本語 Ωé.raw"},  // UTF-8, and any byte from 0x80 up, as it is
+        {"\xff\x80", "\xff\x80"},
+    };
+    for (const auto &c : cases) {
+        std::string shown(pm_escapename(nullptr, 0, c.name), '\0');
+        EXPECT_EQ(pm_escapename(shown.data(), shown.size() + 1, c.name), shown.size());
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
+// As snprintf: never more than size bytes, NUL last, the whole length back.
+TEST(pm_escapename, truncatestothesizegiven)
+{
+    char out[6] = "xxxxx";
+    EXPECT_EQ(pm_escapename(out, 5, "a\nbcd"), 6u);
+    EXPECT_STREQ(out, "a\\nb");
+    EXPECT_EQ(pm_escapename(out, 3, "a\nb"), 4u);
+    EXPECT_STREQ(out, "a\\");
+    EXPECT_EQ(pm_escapename(out, 1, "abc"), 3u);
+    EXPECT_STREQ(out, "");
+    out[0] = 'x';
+    EXPECT_EQ(pm_escapename(out, 0, "abc"), 3u);
+    EXPECT_EQ(out[0], 'x');
+}
+
 TEST(orvanedeath, unopenablefilesarenamed)
 {
     EXPECT_EXIT(pm_openr("/nonexistent/x.raw"), testing::ExitedWithCode(1),
                 "^ppmwrap: cannot open '/nonexistent/x.raw': No such file or directory\n$");
+    EXPECT_EXIT(pm_openr("/nonexistent/two\nlines\x1b.raw"), testing::ExitedWithCode(1),
+                "^ppmwrap: cannot open '/nonexistent/two\\\\nlines\\\\x1b.raw': No such file or directory\n$");
     EXPECT_EXIT(pm_openr("/"), testing::ExitedWithCode(1), "^ppmwrap: cannot open '/': Is a directory\n$");
     EXPECT_EQ(pm_openr("-"), stdin);
 }
