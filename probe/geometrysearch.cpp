@@ -130,6 +130,33 @@ bool rankreadings(const probesample &sampled, double random, double depth, pixel
 
 }  // namespace
 
+long long laststrideof(const probesample &sampled)
+{
+    long long longest = 0;
+    for (int w = 0; w < sampled.count; w++)
+        longest = std::max(longest, sampled.windows[w].length);
+    return std::min(maxstride, (longest - runbytes) / 2 - lagmargin);
+}
+
+workspace makeworkspace(long long laststride)
+{
+    const std::size_t lags = static_cast<std::size_t>(laststride + lagmargin + 1);
+    const std::size_t phases = static_cast<std::size_t>(laststride);
+    return {
+        probevector<const unsigned char *>(static_cast<std::size_t>(std::max(fineruns, 8 * coarseruns))),
+        probevector<float>(lags),
+        probevector<float>(phases),
+        probevector<float>(phases),
+        probevector<float>(phases),
+        probevector<float>(phases),
+        probevector<float>(phases),
+        probevector<long long>(2 * phases + 1),
+        probevector<long long>(phases),
+        probevector<double>(static_cast<std::size_t>((1 << 16) + 3 * laststride + 2)),
+        probevector<unsigned>(4 * phases),
+    };
+}
+
 void probeoutofmemory()
 {
     pm_error("out of memory searching for the image geometry");
@@ -146,28 +173,10 @@ int findgeometries(const probesample &sampled, geometry candidates[maxcandidates
     if (random <= 0)
         return 0;
 
-    long long longest = 0;
-    for (int w = 0; w < sampled.count; w++)
-        longest = std::max(longest, sampled.windows[w].length);
-    constexpr long long neighbourhood = 8;
-    long long laststride = std::min(maxstride, (longest - runbytes) / 2 - neighbourhood);
+    long long laststride = laststrideof(sampled);
     if (laststride < minstride)
         return 0;
-    const std::size_t lags = static_cast<std::size_t>(laststride + neighbourhood + 1);
-    const std::size_t phases = static_cast<std::size_t>(laststride);
-    workspace work = {
-        probevector<const unsigned char *>(static_cast<std::size_t>(std::max(fineruns, 8 * coarseruns))),
-        probevector<float>(lags),
-        probevector<float>(phases),
-        probevector<float>(phases),
-        probevector<float>(phases),
-        probevector<float>(phases),
-        probevector<float>(phases),
-        probevector<long long>(2 * phases + 1),
-        probevector<long long>(phases),
-        probevector<double>(static_cast<std::size_t>((1 << 16) + 3 * laststride + 2)),
-        probevector<unsigned>(4 * phases),
-    };
+    workspace work = makeworkspace(laststride);
 
     dip strides[maxdips];
     int stridecount = findstrides(sampled, laststride, work, strides);

@@ -103,6 +103,15 @@ struct workspace {
     probevector<unsigned> tally;         // four per phase, while the phase profile is added up
 };
 
+// Lags are profiled up to this far beyond the longest stride tried.
+inline constexpr long long lagmargin = 8;
+
+// The longest stride the sample has room for: two rows of it.
+long long laststrideof(const probesample &sampled);
+
+// Storage for a search of strides up to laststride.
+workspace makeworkspace(long long laststride);
+
 // The likeliest row strides, deepest first: lags at which bytes are alike,
 // each the smallest lag that explains its multiples. Returns how many.
 int findstrides(const probesample &sampled, long long laststride, workspace &work, dip *strides);
