@@ -126,7 +126,7 @@ bool istext(const probesample &sampled)
     // Text breaks into lines or words; a dim picture whose bytes all fall
     // in the printable range seldom holds line feeds, nor spaces enough.
     bool broken = lines * 500 >= total || spaces * 20 >= total;
-    return outside <= static_cast<long long>(nontextshare * static_cast<double>(total)) && latin1 * 20 <= total &&
+    return outside <= static_cast<long long>(nontextshare * static_cast<double>(total)) && latin1 * 10 <= total &&
            broken;
 }
 

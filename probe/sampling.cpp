@@ -49,11 +49,12 @@ int pickruns(const probesample &sampled, long long reach, int wanted, const unsi
 }
 
 // A run shows detail when its bytes change from one to the next, or from
-// one to the third after it: a flat patch of colour still changes from
-// byte to byte in pixel-interleaved data (red, green, blue), and a fine
-// regular texture may change every third byte in row-interleaved data.
-// Runs that change as much as noise (bytes 40 apart on average) are left
-// out, as no lag makes them alike.
+// one to the one a pixel on: a flat patch of colour still changes from byte
+// to byte in pixel-interleaved data (red, green, blue), and a fine regular
+// texture may change every third byte in row-interleaved data. Pixels of 2,
+// 4 or 6 bytes are measured alike, so that they can be told apart later.
+// Runs that change as much as noise at every such distance (bytes 40
+// apart on average) are left out, as no lag makes them alike.
 int busiestruns(int count, const unsigned char **runs)
 {
     struct busyrun {
@@ -63,7 +64,9 @@ int busiestruns(int count, const unsigned char **runs)
     probevector<busyrun> ranked;
     ranked.reserve(static_cast<std::size_t>(count));
     for (int r = 0; r < count; r++) {
-        unsigned change = std::min(sumofdifferences(runs[r], runs[r] + 1), sumofdifferences(runs[r], runs[r] + 3));
+        unsigned change = sumofdifferences(runs[r], runs[r] + 1);
+        for (int pixelbytes : {2, 3, 4, 6})
+            change = std::min(change, sumofdifferences(runs[r], runs[r] + pixelbytes));
         if (change < 40 * runbytes)
             ranked.push_back({runs[r], change});
     }

@@ -1,0 +1,320 @@
+// The probe's stages one at a time, so that a fault in one shows as that
+// stage's failure: text, the size of the pixels, the stride, the layout's
+// padding and header, the priors of the scoring, the words of the report.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "photograph.h"
+#include "search.h"
+
+namespace {
+
+using bytes = std::vector<unsigned char>;
+
+probesample inmemory(const bytes &data)
+{
+    probesample sampled;
+    sampled.size = static_cast<long long>(data.size());
+    sampled.regularfile = true;
+    if (!data.empty()) {
+        sampled.windows[0] = {0, data.data(), sampled.size};
+        sampled.count = 1;
+    }
+    return sampled;
+}
+
+bytes fromtext(const std::string &text)
+{
+    return bytes(text.begin(), text.end());
+}
+
+std::string repeated(const std::string &line, std::size_t size)
+{
+    std::string text;
+    while (text.size() < size)
+        text += line;
+    return text;
+}
+
+// Every sample of a picture through a function of its pixel: channels
+// turned into pixels of another size.
+template <class pixelwriter>
+bytes repacked(const bytes &rgb, pixelwriter write)
+{
+    bytes out;
+    for (std::size_t k = 0; k + 2 < rgb.size(); k += 3)
+        write(out, rgb[k], rgb[k + 1], rgb[k + 2]);
+    return out;
+}
+
+bytes rowinterleaved(const bytes &rgb, int width, int height)
+{
+    bytes out;
+    for (int y = 0; y < height; y++)
+        for (int c = 0; c < 3; c++)
+            for (int x = 0; x < width; x++)
+                out.push_back(rgb[3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) + static_cast<std::size_t>(c)]);
+    return out;
+}
+
+// ---- Text ------------------------------------------------------------------
+
+struct textcase {
+    const char *name;
+    bytes data;
+    bool text;
+};
+
+std::vector<textcase> textcases()
+{
+    std::string prose = repeated("Raw frames are rows of samples, one after another.\n", 60000);
+    std::string utf8 = repeated("Zählt die Bildzeilen: größer, kleiner, ÿ, 日本語の行。\n", 60000);
+    std::string latin1 = repeated("Caf\xe9 cr\xe8me, na\xefve fa\xe7" "ade: des lignes de texte.\n", 60000);
+    std::string ansi = repeated("\x1b[32mINFO\x1b[0m frame 12 captured in 33 ms\n", 60000);
+    std::string csv = "\xef\xbb\xbf" + repeated("frame,width,height,ms\n12,640,480,33\n", 60000);
+    bytes utf16 = {0xff, 0xfe};
+    for (char c : prose) {
+        utf16.push_back(static_cast<unsigned char>(c));
+        utf16.push_back(0);
+    }
+    bytes utf16be;
+    for (char c : prose) {
+        utf16be.push_back(0);
+        utf16be.push_back(static_cast<unsigned char>(c));
+    }
+    // Pictures whose every byte is printable, or bright: no text.
+    bytes photo = picture(200, 150, 3);
+    bytes dim = photo, bright = photo;
+    for (unsigned char &b : dim)
+        b = static_cast<unsigned char>(40 + b / 4);
+    for (unsigned char &b : bright)
+        b = static_cast<unsigned char>(128 + b / 2);
+    return {
+        {"ascii", fromtext(prose), true},
+        {"utf8", fromtext(utf8), true},
+        {"latin1", fromtext(latin1), true},
+        {"ansicolours", fromtext(ansi), true},
+        {"csvwithbyteordermark", fromtext(csv), true},
+        {"utf16le", utf16, true},
+        {"utf16bewithoutmark", utf16be, true},
+        {"photograph", photo, false},
+        {"dimpicture", dim, false},
+        {"brightpicture", bright, false},
+    };
+}
+
+TEST(probestagetext, textofanyencodingandnopicture)
+{
+    for (const textcase &c : textcases())
+        EXPECT_EQ(istext(inmemory(c.data)), c.text) << c.name;
+}
+
+// ---- Pixel size --------------------------------------------------------------
+
+struct pixelcase {
+    const char *name;
+    bytes data;
+    long long stride;
+    pixelverdict verdict;
+    int bytesperpixel;  // for OTHERSIZE
+};
+
+std::vector<pixelcase> pixelcases()
+{
+    const int width = 320, height = 200;
+    bytes rgb = picture(width, height, 11);
+    bytes desaturated = rgb;
+    for (std::size_t k = 0; k + 2 < desaturated.size(); k += 3) {
+        int mean = (desaturated[k] + desaturated[k + 1] + desaturated[k + 2]) / 3;
+        for (std::size_t c = 0; c < 3; c++)
+            desaturated[k + c] = static_cast<unsigned char>((mean * 7 + desaturated[k + c] * 1) / 8);
+    }
+    auto grey = [](bytes &out, int r, int g, int b) { out.push_back(static_cast<unsigned char>((r + 2 * g + b) / 4)); };
+    auto greyrgb = [](bytes &out, int r, int g, int b) {
+        unsigned char v = static_cast<unsigned char>((r + 2 * g + b) / 4);
+        out.insert(out.end(), {v, v, v});
+    };
+    auto grey16 = [](bytes &out, int r, int g, int b) {
+        unsigned char v = static_cast<unsigned char>((r + 2 * g + b) / 4);
+        out.insert(out.end(), {v, v});
+    };
+    auto bgra = [](bytes &out, int r, int g, int b) {
+        out.insert(out.end(), {static_cast<unsigned char>(b), static_cast<unsigned char>(g), static_cast<unsigned char>(r), 255});
+    };
+    auto rgb48 = [](bytes &out, int r, int g, int b) {
+        for (int v : {r, g, b})
+            out.insert(out.end(), {static_cast<unsigned char>(v), static_cast<unsigned char>(v)});
+    };
+    auto rgb565 = [](bytes &out, int r, int g, int b) {
+        unsigned v = static_cast<unsigned>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+        out.insert(out.end(), {static_cast<unsigned char>(v & 0xff), static_cast<unsigned char>(v >> 8)});
+    };
+    return {
+        {"rgb", rgb, 3 * width, PIXELROWS, 0},
+        {"desaturated", desaturated, 3 * width, PIXELROWS, 0},
+        {"greyasrgb", repacked(rgb, greyrgb), 3 * width, PIXELROWS, 0},
+        {"rowinterleaved", rowinterleaved(rgb, width, height), 3 * width, COMPONENTROWS, 0},
+        {"grey", repacked(rgb, grey), width, OTHERSIZE, 1},
+        {"grey16", repacked(rgb, grey16), 2 * width, OTHERSIZE, 2},
+        {"rgb565", repacked(rgb, rgb565), 2 * width, OTHERSIZE, 2},
+        {"bgra", repacked(rgb, bgra), 4 * width, OTHERSIZE, 4},
+        {"rgb48", repacked(rgb, rgb48), 6 * width, OTHERSIZE, 6},
+    };
+}
+
+TEST(probestagepixels, sizeofthepixels)
+{
+    for (const pixelcase &c : pixelcases()) {
+        otherpixels other;
+        EXPECT_EQ(classifypixels(inmemory(c.data), c.stride, other), c.verdict) << c.name;
+        EXPECT_EQ(other.bytesperpixel, c.bytesperpixel) << c.name;
+    }
+}
+
+// A framebuffer dump says what it holds, and its size: no command line.
+TEST(probestagepixels, otherpixelsarereportednotconverted)
+{
+    bytes bgra = repacked(picture(400, 300, 5), [](bytes &out, int r, int g, int b) {
+        out.insert(out.end(), {static_cast<unsigned char>(b), static_cast<unsigned char>(g), static_cast<unsigned char>(r), 255});
+    });
+    geometry candidates[maxcandidates];
+    otherpixels other;
+    EXPECT_EQ(findgeometries(inmemory(bgra), candidates, &other), 0);
+    EXPECT_EQ(other.bytesperpixel, 4);
+    EXPECT_EQ(other.width, 400);
+    EXPECT_EQ(other.height, 300);
+    EXPECT_EQ(other.headerskip, 0);
+    EXPECT_NE(std::string(other.what).find("always 255"), std::string::npos);
+}
+
+// ---- Stride search ----------------------------------------------------------
+
+// A picture whose rows repeat every few rows (bands of colour bars) dips as
+// deep at every multiple of the stride; the stride is the smallest.
+bytes bands(int width, int height, int rowsperband)
+{
+    bytes out;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            int bar = (x * 7 / width + y / rowsperband) % 7;
+            out.insert(out.end(), {static_cast<unsigned char>(bar & 1 ? 191 : 16), static_cast<unsigned char>(bar & 2 ? 191 : 16),
+                                   static_cast<unsigned char>(bar & 4 ? 191 : 16)});
+        }
+    return out;
+}
+
+TEST(probestagestrides, thestrideandnotitsmultiple)
+{
+    struct stridecase {
+        const char *name;
+        bytes data;
+        long long stride;
+    };
+    const stridecase cases[] = {
+        {"photograph", picture(300, 120, 2), 900},
+        {"bars", bands(352, 288, 1000), 1056},
+        {"bandsofbars", bands(208, 366, 40), 624},
+    };
+    for (const stridecase &c : cases) {
+        probesample sampled = inmemory(c.data);
+        workspace work = makeworkspace(laststrideof(sampled));
+        dip strides[maxdips];
+        ASSERT_GE(findstrides(sampled, laststrideof(sampled), work, strides), 1) << c.name;
+        EXPECT_EQ(strides[0].lag, c.stride) << c.name;
+    }
+}
+
+// ---- Layout fit ----------------------------------------------------------------
+
+// Rows of a photograph padded with bytes of one kind, behind a header.
+bytes padded(int width, int height, int header, int padding, unsigned char fill, bool noise)
+{
+    bytes rgb = picture(width, height, 9);
+    std::minstd_rand random(4);
+    auto padbyte = [&] { return noise ? static_cast<unsigned char>(random()) : fill; };
+    bytes out(static_cast<std::size_t>(header), 0);
+    for (int y = 0; y < height; y++) {
+        auto row = rgb.begin() + 3 * static_cast<long>(y) * width;
+        out.insert(out.end(), row, row + 3 * width);
+        for (int k = 0; k < padding; k++)
+            out.push_back(padbyte());
+    }
+    return out;
+}
+
+TEST(probestagelayout, paddingofeverykindandtheheader)
+{
+    struct fitcase {
+        const char *name;
+        bytes data;
+        int width, headerskip, rowskip;
+    };
+    const fitcase cases[] = {
+        {"zeros", padded(301, 100, 54, 1, 0, false), 301, 54, 1},
+        {"erasedflash", padded(350, 100, 0, 2, 0xff, false), 350, 0, 2},
+        {"noise", padded(200, 100, 512, 13, 0, true), 200, 512, 13},
+    };
+    for (const fitcase &c : cases) {
+        probesample sampled = inmemory(c.data);
+        workspace work = makeworkspace(laststrideof(sampled));
+        layoutfit fits[2];
+        long long stride = 3LL * c.width + c.rowskip;
+        ASSERT_GE(fitlayout(sampled, {INTERPIXEL, stride}, work, fits), 1) << c.name;
+        EXPECT_EQ(fits[0].g.width, c.width) << c.name;
+        EXPECT_EQ(fits[0].g.rowskip, c.rowskip) << c.name;
+        EXPECT_EQ(fits[0].g.headerskip, c.headerskip) << c.name;
+        EXPECT_NE(fits[0].padding, NOPADDING) << c.name;
+    }
+}
+
+// ---- Scoring -------------------------------------------------------------------
+
+// A white right edge is as constant as padding; with a stride of whole
+// pixels the file is more likely rows exactly, and the exact fit wins. The
+// same white bytes where whole pixels need them are padding.
+TEST(probestagescoring, flatedgeorpaddingasthepriorssay)
+{
+    bytes edge = padded(300, 100, 0, 0, 0, false);
+    for (int y = 0; y < 100; y++)
+        std::fill_n(edge.begin() + y * 900 + 870, 30, 255);
+    bytes padding = padded(300, 100, 0, 4, 0xff, false);
+    geometry candidates[maxcandidates];
+    ASSERT_GE(findgeometries(inmemory(edge), candidates), 1);
+    EXPECT_EQ(candidates[0].width, 300);
+    EXPECT_EQ(candidates[0].rowskip, 0);
+    ASSERT_GE(findgeometries(inmemory(padding), candidates), 1);
+    EXPECT_EQ(candidates[0].width, 300);
+    EXPECT_EQ(candidates[0].rowskip, 4);
+}
+
+// ---- Report ----------------------------------------------------------------------
+
+TEST(probestagereport, wordsforpaddingandheader)
+{
+    bytes zeros = padded(100, 20, 16, 3, 0, false);
+    bytes flash = padded(100, 20, 16, 3, 0xff, false);
+    bytes noise = padded(100, 20, 16, 3, 0, true);
+    std::string header = "P6 header text..";
+    std::copy(header.begin(), header.end(), noise.begin());
+    geometry g;
+    g.width = 100;
+    g.height = 20;
+    g.headerskip = 16;
+    g.rowskip = 3;
+    EXPECT_EQ(paddingwords(inmemory(zeros), g), " (zeros)");
+    EXPECT_EQ(headerwords(inmemory(zeros), g), " (zeros)");
+    EXPECT_EQ(paddingwords(inmemory(flash), g), " (0xff)");
+    EXPECT_EQ(paddingwords(inmemory(noise), g), " (other bytes)");
+    EXPECT_EQ(headerwords(inmemory(noise), g), " (text)");
+    g.confidence = 49;
+    EXPECT_NE(confidencewords(g).find("unsure"), std::string::npos);
+    g.confidence = 50;
+    EXPECT_EQ(confidencewords(g).find("unsure"), std::string::npos);
+}
+
+}  // namespace
