@@ -328,9 +328,12 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, otherp
         return c.count[0] > 0 ? c.sum[0] / c.count[0] : 0;
     };
     double three = spread(3), evensize = std::max(spread(2), spread(4));
-    // Classes modulo 2 or 4 far more marked than modulo 3: pixels of an
-    // even number of bytes.
-    if (evensize > 2 * classspread && evensize > 2 * three) {
+    // Classes modulo 2 or 4 far more marked than modulo 3, or bytes 2, 4 or
+    // 6 apart far more alike than those 1 or 3 apart (where flat colours
+    // leave no classes): pixels of an even number of bytes.
+    double nearest = std::min(level(1), level(3));
+    bool evenalike = std::min({level(2), level(4), level(6)}) < 0.7 * nearest;
+    if ((evensize > 2 * classspread && evensize > 2 * three) || evenalike) {
         // The size is the smallest whose every class compares bytes of the
         // same kind: the one whose worst class is lowest, or near it.
         double worst[7] = {};
