@@ -41,13 +41,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         sampled.count = 1;
     }
     geometry candidates[maxcandidates];
-    int count = findgeometries(sampled, candidates);
+    otherpixels other;
+    int count = findgeometries(sampled, candidates, &other);
     check(count >= 0 && count <= maxcandidates, "count");
+    // Pixels of another size are a finding instead of lines, never beside them.
+    check(other.bytesperpixel == 0 || count == 0, "other pixels beside lines");
+    check(other.bytesperpixel == 0 || (other.width >= 0 && other.height >= 0 && other.headerskip < sampled.size + 1),
+          "other pixels' size");
     for (int i = 0; i < count; i++) {
         const geometry &g = candidates[i];
         check(g.width >= 1 && g.height >= 2 && g.headerskip >= 0 && g.rowskip >= 0, "a size out of range");
         check(g.trailing >= 0 && g.headerskip + g.height * rowstride(g) + g.trailing == sampled.size, "rows");
-        check(g.confidence >= 0 && g.confidence <= 100, "confidence");
+        check(g.confidence >= 0 && g.confidence <= 100 && g.score >= 0 && g.score <= 1, "confidence");
         printcandidate(nowhere, g, "fuzz.raw", sampled);
     }
     if (count > 0) {
