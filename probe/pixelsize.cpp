@@ -24,7 +24,7 @@
 namespace {
 
 constexpr long long stretchbytes = 96;  // a stretch of a row: whole pixels of 1, 2, 3, 4 and 6 bytes
-constexpr int maxstretches = 2048;
+constexpr int maxstretches = 768;
 // The classes differ when the largest mean is this much above the smallest,
 // as a share of their mean; a picture's columns, added up modulo k over
 // many rows, come out level well within it.
@@ -32,6 +32,8 @@ constexpr double classspread = 0.25;
 // A difference counts up to this much: the odd byte of noise (in padding,
 // say) must not outweigh many bytes of picture.
 constexpr int maxdifference = 48;
+// UTF-16 is recognised on the first bytes of a window.
+constexpr long long utf16probe = 1 << 16;
 // A run of more than this share of bytes outside text is no text.
 constexpr double nontextshare = 0.001;
 
@@ -55,13 +57,13 @@ int utf8sequence(const unsigned char *bytes, long long room)
     return length;
 }
 
-// Bytes of a window that text in ASCII, UTF-8 or Latin-1 would not hold.
-// Latin-1's letters stand one at a time among ASCII letters; a picture's
-// bright bytes come in runs.
-long long nontextbytes(const unsigned char *bytes, long long length, long long &latin1)
+// Bytes of a window that text in ASCII, UTF-8 or Latin-1 would not hold,
+// counted until there are more than allowed. Latin-1's letters stand one
+// at a time among ASCII letters; a picture's bright bytes come in runs.
+long long nontextbytes(const unsigned char *bytes, long long length, long long allowed, long long &latin1)
 {
     long long outside = 0;
-    for (long long k = 0; k < length;) {
+    for (long long k = 0; k < length && outside <= allowed;) {
         if (isasciitext(bytes[k])) {
             k++;
             continue;
@@ -82,6 +84,7 @@ long long nontextbytes(const unsigned char *bytes, long long length, long long &
 // UTF-16 text of a Latin script: every other byte zero, the rest text.
 bool isutf16(const unsigned char *bytes, long long length)
 {
+    length = std::min(length, utf16probe);
     if (length < 64)
         return false;
     long long zeros[2] = {0, 0}, texts[2] = {0, 0};
@@ -114,8 +117,11 @@ bool istext(const probesample &sampled)
             continue;
         if (isutf16(bytes, length))
             continue;
+        long long allowed = static_cast<long long>(nontextshare * static_cast<double>(length));
         total += length;
-        outside += nontextbytes(bytes, length, latin1);
+        outside += nontextbytes(bytes, length, allowed, latin1);
+        if (outside > allowed)
+            return false;
         for (long long k = 0; k < length; k++) {
             lines += bytes[k] == '\n' ? 1 : 0;
             spaces += bytes[k] == ' ' ? 1 : 0;

@@ -22,14 +22,6 @@ unsigned char byteat(const probesample &sampled, long long offset)
     return window->bytes[offset - window->offset];
 }
 
-unsigned sumofdifferences(const unsigned char *a, const unsigned char *b)
-{
-    unsigned total = 0;
-    for (int k = 0; k < runbytes; k++)
-        total += static_cast<unsigned>(std::abs(a[k] - b[k]));
-    return total;
-}
-
 int pickruns(const probesample &sampled, long long reach, int wanted, const unsigned char **runs)
 {
     long long usable = 0;

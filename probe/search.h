@@ -53,7 +53,16 @@ const probewindow *windowholding(const probesample &sampled, long long first, lo
 // The byte at offset, which a window must hold.
 unsigned char byteat(const probesample &sampled, long long offset);
 
-unsigned sumofdifferences(const unsigned char *a, const unsigned char *b);
+// The summed difference of runbytes bytes at a and at b. Inline, as the
+// lag profiles spend most of the probe's time here, and the compiler adds
+// many bytes at once.
+inline unsigned sumofdifferences(const unsigned char *a, const unsigned char *b)
+{
+    unsigned total = 0;
+    for (int k = 0; k < runbytes; k++)
+        total += static_cast<unsigned>(std::abs(a[k] - b[k]));
+    return total;
+}
 
 // Up to wanted runs of runbytes spread evenly over the sample, each with
 // room for reach bytes after it; returns how many.

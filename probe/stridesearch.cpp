@@ -14,7 +14,7 @@ namespace {
 constexpr int neighbourhood = 6;     // a row stride beats every lag this close
 constexpr long long aside = 2;       // how far the quick profile may misplace a dip
 constexpr double mindepth = 0.02;    // below this a dip is noise
-constexpr int divisorruns = 256;     // runs that a divisor of a stride is measured on
+constexpr int divisorruns = 128;     // runs that a divisor of a stride is measured on
 // A picture narrower than this (16 pixels) is seldom a raw file of its own,
 // while flat stretches of a drawing make short lags alike.
 constexpr long long minfundamental = 48;
