@@ -196,5 +196,15 @@ int findgeometries(const probesample &sampled, geometry candidates[maxcandidates
     int kept = 0;
     for (int i = 0; i < list.count && kept < maxcandidates; i++)
         candidates[kept++] = list.readings[i].fit.g;
+    // The best stride is offered with its exact fit among the lines, however
+    // low the priors put it.
+    const geometry &best = candidates[0];
+    for (int i = kept; i < list.count; i++) {
+        const layoutfit &fit = list.readings[i].fit;
+        if (fit.exact && fit.g.interleave == best.interleave && rowstride(fit.g) == rowstride(best)) {
+            candidates[maxcandidates - 1] = fit.g;
+            break;
+        }
+    }
     return kept;
 }

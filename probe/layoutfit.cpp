@@ -410,6 +410,7 @@ int fitlayout(const probesample &sampled, const layout &l, workspace &work, layo
         exact = {};
         long long pad = l.period % l.unit();
         long long header = sampled.size % stride;
+        exact.exact = true;
         exact.changepoint = count > 0 ? fits[0].changepoint : header;
         exact.changescore = count > 0 ? fits[0].changescore : 0;
         if (setgeometry(sampled, l, l.period - pad, header, sampled.size / stride, exact.g) &&

@@ -171,6 +171,7 @@ struct layoutfit {
     bool startknown = false;      // padding or the left edge fixes where a row starts
     long long changepoint = 0;    // where the bytes change from unlike to like the row below
     double changescore = 0;       // how clearly they do
+    bool exact = false;           // the exact fit, not the reading the bytes favour
 };
 
 // Fits the layout to the bytes: the reading the bytes themselves favour,
