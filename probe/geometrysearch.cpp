@@ -11,16 +11,6 @@
 namespace {
 
 constexpr int maxreadings = 64;
-// The best reading must come out much smoother than noise: below this
-// share of what two random bytes of the input differ by.
-constexpr double maxroughness = 0.55;
-// How much a reading's score falls for each share of roughness above the
-// smoothest reading's: the smoothness of the picture outweighs every prior
-// but where readings tie on it.
-constexpr double smoothnessweight = 12;
-// A stride that dips this deep (a share of the lags around it) shows the
-// bytes surely repeat; shallower dips lower every line's score.
-constexpr double cleardip = 0.15;
 
 struct reading {
     layoutfit fit;
@@ -104,12 +94,12 @@ bool rankreadings(const probesample &sampled, double random, double depth, pixel
         }
     }
     list.count = judged;
-    if (judged == 0 || smoothest > maxroughness * random)
+    if (judged == 0 || smoothest > tuning.maxroughness * random)
         return false;
     double best = -1e300;
     for (int i = 0; i < list.count; i++) {
         reading &r = list.readings[i];
-        r.score = -smoothnessweight * (r.roughness / std::max(smoothest, 0.01) - 1) + priorscore(sampled, r.fit, pixels, r.roughness);
+        r.score = -tuning.smoothness * (r.roughness / std::max(smoothest, 0.01) - 1) + priorscore(sampled, r.fit, pixels, r.roughness);
         best = std::max(best, r.score);
     }
     // The raw score of a reading: its share of the belief among all
@@ -117,7 +107,7 @@ bool rankreadings(const probesample &sampled, double random, double depth, pixel
     double sum = 0;
     for (int i = 0; i < list.count; i++)
         sum += std::exp(list.readings[i].score - best);
-    double structure = std::min(1.0, depth / cleardip);
+    double structure = std::min(1.0, depth / tuning.cleardip);
     for (int i = 0; i < list.count; i++) {
         geometry &g = list.readings[i].fit.g;
         g.score = structure * std::exp(list.readings[i].score - best) / sum;

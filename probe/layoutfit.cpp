@@ -62,7 +62,7 @@ bool profilephases(const probesample &sampled, const layout &l, workspace &work,
         return false;
     float sorted[maxprofilerows];
     std::copy(means, means + count, sorted);
-    float limit = 3 * median(sorted, count) + 8;
+    float limit = tuning.outlierrow * median(sorted, count) + 8;
 
     const std::size_t size = static_cast<std::size_t>(period);
     // Whole numbers while adding up, which the compiler can do many at once.
@@ -99,17 +99,14 @@ bool profilephases(const probesample &sampled, const layout &l, workspace &work,
     return true;
 }
 
-// A phase looks like padding of a kind when it is so in nearly every row
-// (but for the odd row that takes in some header or trailing bytes).
-// Noise is bytes that follow nothing above them the way picture bytes do:
-// two random bytes differ by 85 on average, and the busiest texture seldom
-// comes near that from one row to the next.
+// A phase looks like padding of a kind when it is so in nearly every row.
+// Noise is bytes that follow nothing above them the way picture bytes do.
 bool lookslikepadding(const phaseprofile &p, long long phase, paddingkind kind)
 {
-    float nearlyall = std::min(0.97f, 1 - 1.5f / static_cast<float>(p.rows));
+    float nearlyall = std::min(tuning.nearlyall, 1 - 1.5f / static_cast<float>(p.rows));
     switch (kind) {
     case NOISYPADDING:
-        return p.below[phase] > std::max(3 * p.typicalbelow, 60.0f);
+        return p.below[phase] > std::max(tuning.noisypadding * p.typicalbelow, tuning.noisefloor);
     case ZEROPADDING:
         return p.rows >= 4 && p.zero[phase] >= nearlyall;
     case CONSTANTPADDING:
@@ -229,7 +226,7 @@ bool planrow(const phaseprofile &p, const layout &l, workspace &work, rowplan &p
     }
     float typical = median(work.scratch.data(), period);
     plan.start = strongestat;
-    plan.startknown = strongest > 1.5f * typical + 1;
+    plan.startknown = strongest > tuning.leftedge * typical + 1;
     return true;
 }
 
@@ -305,7 +302,7 @@ long long findheader(const probesample &sampled, const layout &l, const rowplan 
     fit.changepoint = anywhere.header;
     fit.changescore = anywhere.score;
     changefound best = {anywhere.header, -1e300};
-    double allowance = 0.15 * static_cast<double>(l.period) * threshold;
+    double allowance = tuning.headerallowance * static_cast<double>(l.period) * threshold;
     auto consider = [&](long long phase, long long period) {
         changefound placed = changepoint(sums, end, phase, period);
         if (anywhere.score - placed.score <= allowance && placed.score > best.score)
@@ -331,9 +328,7 @@ long long findheight(const probesample &sampled, const layout &l, const rowplan 
     long long end = last.length - 1;
     if (first >= end)
         return most;
-    // Trailing bytes are zeros or noise far more often than text, so a
-    // higher mark keeps a busy last row of the picture.
-    float threshold = std::max(2 * p.typicalbelow + 8, 32.0f);
+    float threshold = std::max(2 * p.typicalbelow + 8, tuning.trailingmark);
     double *sums = work.sums.data();
     sumunlikeness(last, first, end, -stride, l, plan, threshold, sums);
     long long height = most;

@@ -25,17 +25,8 @@ namespace {
 
 constexpr long long stretchbytes = 96;  // a stretch of a row: whole pixels of 1, 2, 3, 4 and 6 bytes
 constexpr int maxstretches = 768;
-// The classes differ when the largest mean is this much above the smallest,
-// as a share of their mean; a picture's columns, added up modulo k over
-// many rows, come out level well within it.
-constexpr double classspread = 0.25;
-// A difference counts up to this much: the odd byte of noise (in padding,
-// say) must not outweigh many bytes of picture.
-constexpr int maxdifference = 48;
 // UTF-16 is recognised on the first bytes of a window.
 constexpr long long utf16probe = 1 << 16;
-// A run of more than this share of bytes outside text is no text.
-constexpr double nontextshare = 0.001;
 
 // ---- Text ---------------------------------------------------------------
 
@@ -117,7 +108,7 @@ bool istext(const probesample &sampled)
             continue;
         if (isutf16(bytes, length))
             continue;
-        long long allowed = static_cast<long long>(nontextshare * static_cast<double>(length));
+        long long allowed = static_cast<long long>(tuning.nontextshare * static_cast<double>(length));
         total += length;
         outside += nontextbytes(bytes, length, allowed, latin1);
         if (outside > allowed)
@@ -131,8 +122,8 @@ bool istext(const probesample &sampled)
         return sampled.count > 0;
     // Text breaks into lines or words; a dim picture whose bytes all fall
     // in the printable range seldom holds line feeds, nor spaces enough.
-    bool broken = lines * 500 >= total || spaces * 20 >= total;
-    return outside <= static_cast<long long>(nontextshare * static_cast<double>(total)) && latin1 * 10 <= total &&
+    bool broken = lines * tuning.bytesperline >= total || spaces * tuning.bytesperspace >= total;
+    return outside <= static_cast<long long>(tuning.nontextshare * static_cast<double>(total)) && static_cast<double>(latin1) <= tuning.latin1share * static_cast<double>(total) &&
            broken;
 }
 
@@ -199,7 +190,7 @@ int pickstretches(const probesample &sampled, long long reach, long long *offset
                 alike = std::min(alike, change);
                 unlike = std::max(unlike, change);
             }
-            if (unlike >= stretchbytes && alike < 40 * stretchbytes)
+            if (unlike >= stretchbytes && alike < tuning.noisyrun * stretchbytes)
                 offsets[count++] = window.offset + at;
         }
     }
@@ -218,7 +209,7 @@ classsums addclasses(const probesample &sampled, const long long *offsets, int c
             long long offset = offsets[s] + i;
             const unsigned char *here = window->bytes + (offset - window->offset);
             int j = static_cast<int>(offset % stride % k);
-            c.sum[j] += std::min(std::abs(here[0] - here[-lag]), maxdifference);
+            c.sum[j] += std::min(std::abs(here[0] - here[-lag]), tuning.maxdifference);
             c.count[j]++;
             c.same[j] += here[0] == here[-k] ? 1 : 0;
             c.last[j] = here[0];
@@ -237,7 +228,7 @@ double lagdifference(const probesample &sampled, const long long *offsets, int c
             continue;
         const unsigned char *here = window->bytes + (offsets[s] - window->offset);
         for (long long i = 0; i < stretchbytes; i++)
-            total += std::min(std::abs(here[i] - here[i + lag]), maxdifference);
+            total += std::min(std::abs(here[i] - here[i + lag]), tuning.maxdifference);
         summed += stretchbytes;
     }
     return summed > 0 ? total / summed : 1e300;
@@ -248,8 +239,8 @@ bool dipsat(const probesample &sampled, const long long *offsets, int count, lon
 {
     double here = lagdifference(sampled, offsets, count, lag);
     for (long long d = 1; d <= 3; d++)
-        if (lag - d < 1 || here >= 0.9 * lagdifference(sampled, offsets, count, lag - d) ||
-            here >= 0.9 * lagdifference(sampled, offsets, count, lag + d))
+        if (lag - d < 1 || here >= tuning.dipmargin * lagdifference(sampled, offsets, count, lag - d) ||
+            here >= tuning.dipmargin * lagdifference(sampled, offsets, count, lag + d))
             return false;
     return true;
 }
@@ -278,7 +269,7 @@ bool seamsinthirds(const probesample &sampled, long long stride, probevector<flo
     float typical = sorted[static_cast<std::size_t>(stride / 2)];
     long long strongest = std::max_element(seams.begin(), seams.end()) - seams.begin();
     auto seam = [&](long long c) {
-        float mark = 2 * typical + 4.0f * static_cast<float>(added);
+        float mark = 2 * typical + tuning.seamjump * static_cast<float>(added);
         for (long long d = -1; d <= 1; d++)
             if (seams[static_cast<std::size_t>((c + d + stride) % stride)] > mark)
                 return true;
@@ -310,11 +301,11 @@ bool componentrowsshow(const probesample &sampled, const long long *offsets, int
         int j = static_cast<int>(offset % (3 * period) / period);
         for (long long i = 0; i < stretchbytes; i++) {
             const unsigned char *here = window->bytes + (offset + i - window->offset);
-            c.sum[j] += std::min(std::abs(here[0] - here[period]), maxdifference);
+            c.sum[j] += std::min(std::abs(here[0] - here[period]), tuning.maxdifference);
             c.count[j]++;
         }
     }
-    return spreadof(c, 3) > classspread;
+    return spreadof(c, 3) > tuning.classspread;
 }
 
 }  // namespace
@@ -338,8 +329,8 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, otherp
     // 6 apart far more alike than those 1 or 3 apart (where flat colours
     // leave no classes): pixels of an even number of bytes.
     double nearest = std::min(level(1), level(3));
-    bool evenalike = std::min({level(2), level(4), level(6)}) < 0.7 * nearest;
-    if ((evensize > 2 * classspread && evensize > 2 * three) || evenalike) {
+    bool evenalike = std::min({level(2), level(4), level(6)}) < tuning.muchmorealike * nearest;
+    if ((evensize > 2 * tuning.classspread && evensize > 2 * three) || evenalike) {
         // The size is the smallest whose every class compares bytes of the
         // same kind: the one whose worst class is lowest, or near it.
         double worst[7] = {};
@@ -348,11 +339,11 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, otherp
             worst[k] = worstof(addclasses(sampled, offsets.data(), count, stride, k, k), k);
             best = std::min(best, worst[k]);
         }
-        int size = worst[2] <= 1.25 * best ? 2 : worst[4] <= 1.25 * best ? 4 : 6;
+        int size = worst[2] <= tuning.worstclassslack * best ? 2 : worst[4] <= tuning.worstclassslack * best ? 4 : 6;
         classsums lagtwo = addclasses(sampled, offsets.data(), count, stride, 4, 2);
         int alike = 0;
         for (int j = 0; j < 4; j++)
-            alike += lagtwo.count[j] > 0 && lagtwo.sum[j] / lagtwo.count[j] <= 1.25 * best ? 1 : 0;
+            alike += lagtwo.count[j] > 0 && lagtwo.sum[j] / lagtwo.count[j] <= tuning.worstclassslack * best ? 1 : 0;
         if (size == 4 && alike >= 2)
             size = 2;  // luma alternating with chroma
         other.bytesperpixel = size;
@@ -360,14 +351,14 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, otherp
         if (size == 4) {
             classsums same = addclasses(sampled, offsets.data(), count, stride, 4, 4);
             for (int j = 0; j < 4; j++)
-                if (same.count[j] > 0 && static_cast<double>(same.same[j]) >= 0.98 * same.count[j]) {
+                if (same.count[j] > 0 && static_cast<double>(same.same[j]) >= tuning.constantshare * same.count[j]) {
                     other.what = same.last[j] == 255 ? "one of them always 255: alpha or filler"
                                  : same.last[j] == 0 ? "one of them always 0: filler or alpha"
                                                      : "one of them always the same: alpha or filler";
                     break;
                 }
         }
-    } else if (three > classspread || level(3) < 0.7 * level(1)) {
+    } else if (three > tuning.classspread || level(3) < tuning.muchmorealike * level(1)) {
         // Bytes three apart are the most alike, or their classes show:
         // three-byte pixels in rows.
         return PIXELROWS;

@@ -59,7 +59,7 @@ int busiestruns(int count, const unsigned char **runs)
         unsigned change = sumofdifferences(runs[r], runs[r] + 1);
         for (int pixelbytes : {2, 3, 4, 6})
             change = std::min(change, sumofdifferences(runs[r], runs[r] + pixelbytes));
-        if (change < 40 * runbytes)
+        if (change < static_cast<unsigned>(tuning.noisyrun * runbytes))
             ranked.push_back({runs[r], change});
     }
     // Half the busiest, half spread evenly over the rest, so that one busy

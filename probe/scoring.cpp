@@ -2,7 +2,7 @@
 // the reading makes, which tells strides and layouts apart, and how raw
 // files are really made, which settles what the bytes alone cannot: a flat
 // edge of a picture is indistinguishable from padding by its bytes, and a
-// flat top from a header. Every weight is in one table below.
+// flat top from a header. The weights are in the probe's table, tuning.h.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -11,47 +11,6 @@
 
 namespace {
 
-// The weights, in log odds: how much likelier a reading is for having the
-// feature. Tuned by hand on the tuning part of the probe's corpus.
-struct scoreweights {
-    // Writers put rows one after another from the start of the file to its
-    // end, header first: a file is usually header + rows exactly.
-    double exactfit = 1.5;
-    double noheader = 1.0;
-    // A header is short next to the picture it describes.
-    double headerlongerthanpicture = -3.0;
-    // The header ends where the bytes change from unlike to like the row
-    // below: measured, so it counts wherever it agrees.
-    double headerchange = 1.0;
-    // Rows are stored as they are, unless the writer aligns them.
-    double nopadding = 1.0;
-    // Writers pad a row to align its stride: to 2 bytes (Sun raster), 4
-    // (BMP, many capture and video interfaces), 8 to 64 (video frameworks,
-    // graphics cards) or a round pitch, never by more than the alignment.
-    double alignedpadding = 0.3;
-    // Padding by any other amount is rare.
-    double oddpadding = -1.5;
-    // The padding's bytes look like padding (noise, zeros, one constant)
-    // in every row: measured.
-    double paddingseen = 1.5;
-    // Widths and heights are often round, and the standard video and
-    // display sizes are common.
-    double roundwidth = 0.3;
-    double standardsize = 1.0;
-    // A picture is seldom a strip: a few rows, or sixteen times wider than
-    // tall or taller than wide.
-    double fewrows = -2.0;
-    double strip = -1.0;
-    // The header's bytes and those after the last row are unlike the row
-    // next to them, as picture bytes are not: measured, from -1 (they are
-    // as alike as picture) to 1 (clearly unlike). Zeros next to zeros say
-    // nothing, so a zero header longer than a row is not held against.
-    double edgebytes = 2.5;
-    // Three-byte pixels or component rows showed in the bytes (pixelsize.cpp):
-    // the layout that makes them.
-    double layoutseen = 2.0;
-};
-constexpr scoreweights weights;
 
 // The alignments a writer pads a stride to.
 constexpr long long alignments[] = {2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 4096};
@@ -115,35 +74,35 @@ double priorscore(const probesample &sampled, const layoutfit &fit, pixelverdict
     const long long picture = stride * g.height;
     double score = 0;
     if (!sampled.streamcut && g.trailing == 0)
-        score += weights.exactfit;
+        score += tuning.exactfit;
     if (g.headerskip == 0)
-        score += weights.noheader;
+        score += tuning.noheader;
     if (g.headerskip > picture)
-        score += weights.headerlongerthanpicture;
+        score += tuning.headerlongerthanpicture;
     if (g.headerskip == fit.changepoint && fit.changescore > 0)
-        score += weights.headerchange;
+        score += tuning.headerchange;
     if (g.rowskip == 0)
-        score += weights.nopadding;
+        score += tuning.nopadding;
     else if (alignedpadding(stride, g.rowskip))
-        score += weights.alignedpadding;
+        score += tuning.alignedpadding;
     else
-        score += weights.oddpadding;
+        score += tuning.oddpadding;
     if (g.rowskip > 0 && fit.padding != NOPADDING)
-        score += weights.paddingseen;
+        score += tuning.paddingseen;
     if (g.width % 8 == 0)
-        score += weights.roundwidth;
+        score += tuning.roundwidth;
     if (standardsize(g.width, g.height))
-        score += weights.standardsize;
+        score += tuning.standardsize;
     const double threshold = 2 * roughness + 8;
     const long long end = g.headerskip + g.height * stride;
-    score += weights.edgebytes * edgeevidence(sampled, 0, g.headerskip, stride, threshold);
-    score += weights.edgebytes * edgeevidence(sampled, end, sampled.size, -stride, threshold);
+    score += tuning.edgebytes * edgeevidence(sampled, 0, g.headerskip, stride, threshold);
+    score += tuning.edgebytes * edgeevidence(sampled, end, sampled.size, -stride, threshold);
     if (g.height < 8)
-        score += weights.fewrows;
+        score += tuning.fewrows;
     if (g.width > 16LL * g.height || g.height > 16LL * g.width)
-        score += weights.strip;
+        score += tuning.strip;
     if ((pixels == PIXELROWS && g.interleave == INTERPIXEL) || (pixels == COMPONENTROWS && g.interleave == INTERROW))
-        score += weights.layoutseen;
+        score += tuning.layoutseen;
     return score;
 }
 

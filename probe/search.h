@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "probe.h"
+#include "tuning.h"
 
 // The probe's storage: standard containers whose allocation failure ends
 // the run with a message that says the probe ran out of memory, as the

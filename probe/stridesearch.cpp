@@ -13,18 +13,7 @@ namespace {
 
 constexpr int neighbourhood = 6;     // a row stride beats every lag this close
 constexpr long long aside = 2;       // how far the quick profile may misplace a dip
-constexpr double mindepth = 0.02;    // below this a dip is noise
 constexpr int divisorruns = 128;     // runs that a divisor of a stride is measured on
-// A picture narrower than this (16 pixels) is seldom a raw file of its own,
-// while flat stretches of a drawing make short lags alike.
-constexpr long long minfundamental = 48;
-// Repeating pictures were seen to dip deepest at up to 243 rows; beyond
-// this many the divisors are not tried.
-constexpr long long maxharmonic = 256;
-// A divisor of a stride explains it when its bytes are nearly as alike: no
-// further above the stride's difference than this share of the way up to
-// the lags around the stride.
-constexpr double fundamentalslack = 0.25;
 
 // Mean difference of the bytes lag apart, for every lag from 1 to lastlag.
 void lagprofile(const unsigned char *const *runs, int runcount, long long lastlag, float *profile)
@@ -81,7 +70,7 @@ double roughdipdepth(const float *profile, long long lag)
             return 0;
     float samecolour = std::min({profile[lag - 3], profile[lag + 3], profile[lag - 6], profile[lag + 6]});
     float farther = std::min(profile[lag - 6], profile[lag + 6]);
-    if (here > 1.15f * samecolour || farther <= 0 || here >= farther)
+    if (here > tuning.samecolourslack * samecolour || farther <= 0 || here >= farther)
         return 0;
     return (farther - here) / farther;
 }
@@ -104,18 +93,18 @@ long long fundamental(const probesample &sampled, long long stride, workspace &w
     const double depth = finedepth(profile, stride);
     long long smallest = stride;
     for (long long beside = stride - aside; beside <= stride + aside; beside++) {
-        for (long long parts = std::min(beside / minfundamental, maxharmonic); parts >= 2; parts--) {
+        for (long long parts = std::min(beside / tuning.minfundamental, tuning.maxharmonic); parts >= 2; parts--) {
             if (beside % parts != 0)
                 continue;
             long long lag = beside / parts;
-            if (lag >= smallest || lag < minfundamental)
+            if (lag >= smallest || lag < tuning.minfundamental)
                 continue;
             int count = pickruns(sampled, lag + neighbourhood, divisorruns, work.runs.data());
             if (count == 0)
                 continue;
             measureagain(work.runs.data(), count, lag - neighbourhood, lag + neighbourhood, profile);
-            bool alike = profile[lag] <= here + fundamentalslack * (level - here);
-            if (alike && finedepth(profile, lag) >= std::max(mindepth, depth / 2)) {
+            bool alike = profile[lag] <= here + tuning.fundamentalslack * (level - here);
+            if (alike && finedepth(profile, lag) >= std::max(tuning.mindepth, depth / 2)) {
                 smallest = lag;
                 break;
             }
@@ -170,7 +159,7 @@ int findstrides(const probesample &sampled, long long laststride, workspace &wor
         // many bytes; such a lag stays in, ranked lower, for the layouts
         // to settle.
         double depth = finedepth(profile, lowest);
-        if (depth < mindepth)
+        if (depth < tuning.mindepth)
             continue;
         bool known = false;
         for (int k = 0; k < foundcount; k++)

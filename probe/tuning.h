@@ -1,0 +1,143 @@
+// Every number that decides what the probe finds, in one table, stage by
+// stage, each with why it has its value. They were set by hand on the
+// tuning part of the probe's corpus (tests/probecorpus); the parts it holds
+// out say how well they do. Sizes of buffers and of the work done stay
+// beside the code that they bound.
+#ifndef TUNING_H
+#define TUNING_H
+
+struct probetuning {
+    // ---- Sampling and text
+    // A run of bytes whose neighbours at every pixel distance differ by this
+    // much on average is noise: no lag makes it alike.
+    int noisyrun = 40;
+    // Text holds no more than this share of bytes that no text encoding
+    // would (the odd stray byte of a log, say).
+    double nontextshare = 0.001;
+    // Latin-1's accented letters stand alone among ASCII, at most this share.
+    double latin1share = 0.1;
+    // Text breaks into lines or words: a line feed in this many bytes, or a
+    // space in this many. A dim picture whose bytes all fall in the
+    // printable range seldom has either.
+    long long bytesperline = 500;
+    long long bytesperspace = 20;
+
+    // ---- Pixel size (pixelsize.cpp)
+    // Classes of columns differ when the largest mean is this share of
+    // their mean above the smallest; a picture's columns, added up over
+    // many rows, come out level well within it.
+    double classspread = 0.25;
+    // A difference counts up to this much, so that the odd byte of noise
+    // (in padding, say) does not outweigh many bytes of picture.
+    int maxdifference = 48;
+    // Bytes this many times as alike at one distance as at another: the
+    // distance is a pixel's.
+    double muchmorealike = 0.7;
+    // A lag dips when it is this much below each lag beside it.
+    double dipmargin = 0.9;
+    // Of the even pixel sizes, the smallest whose worst column class is
+    // within this factor of the best is the size.
+    double worstclassslack = 1.25;
+    // A byte of each pixel that is the same in this share of pixels is
+    // alpha or filler.
+    double constantshare = 0.98;
+    // Where component rows end, bytes jump by this much beyond twice the
+    // typical jump, a byte on average, in every row.
+    float seamjump = 4;
+
+    // ---- Stride search (stridesearch.cpp)
+    // Below this depth (a share of the lags around it) a dip is noise.
+    double mindepth = 0.02;
+    // In the quick profile a lag comes near the same colour's lags, within
+    // this factor, to stand as a dip.
+    float samecolourslack = 1.15f;
+    // A divisor of a stride explains it when its bytes are nearly as alike:
+    // no further above the stride's difference than this share of the way
+    // up to the lags around the stride.
+    double fundamentalslack = 0.25;
+    // A picture narrower than this (16 pixels) is seldom a raw file of its
+    // own, while flat stretches of a drawing make short lags alike.
+    long long minfundamental = 48;
+    // Repeating pictures were seen to dip deepest at up to 243 rows; beyond
+    // this many the divisors are not tried.
+    long long maxharmonic = 256;
+
+    // ---- Layout fit (layoutfit.cpp)
+    // Noisy padding differs from the byte below this many times as much as
+    // a typical phase does, and at least by noisefloor: two random bytes
+    // differ by 85 on average, and the busiest texture seldom comes near.
+    float noisypadding = 3;
+    float noisefloor = 60;
+    // Padding is padding in nearly every row, but for the odd one that takes
+    // in header or trailing bytes.
+    float nearlyall = 0.97f;
+    // A profiled row that differs from the row below this many times as much
+    // as the median row (plus 8) is header or trailing bytes, left out.
+    float outlierrow = 3;
+    // The left edge of a picture shows when its seam is this many times the
+    // typical one (plus 1).
+    float leftedge = 1.5f;
+    // The header may be placed at the left edge or where rows end with the
+    // input when that costs no more than this share of a period's worth of
+    // unlike bytes against where the bytes change.
+    double headerallowance = 0.15;
+    // Bytes after the last row count as unlike from this difference up at
+    // least: trailing bytes are zeros or noise far more often than text, so
+    // a higher mark keeps a busy last row of the picture.
+    float trailingmark = 32;
+
+    // ---- Scoring (scoring.cpp, geometrysearch.cpp)
+    // The best reading must come out smoother than this share of what two
+    // random bytes of the input differ by, or the input holds no picture.
+    double maxroughness = 0.55;
+    // How much a reading's score falls for each share of roughness above the
+    // smoothest reading's: the smoothness of the picture outweighs every
+    // prior but where readings tie on it.
+    double smoothness = 12;
+    // A stride that dips this deep shows the bytes surely repeat; shallower
+    // dips lower every line's raw score.
+    double cleardip = 0.15;
+
+    // The priors, in log odds: how much likelier a reading is for having
+    // the feature.
+    // Writers put rows one after another from the start of the file to its
+    // end, header first: a file is usually header + rows exactly.
+    double exactfit = 1.5;
+    double noheader = 1.0;
+    // A header is short next to the picture it describes.
+    double headerlongerthanpicture = -3.0;
+    // The header ends where the bytes change from unlike to like the row
+    // below: measured, so it counts wherever it agrees.
+    double headerchange = 1.0;
+    // Rows are stored as they are, unless the writer aligns them.
+    double nopadding = 1.0;
+    // Writers pad a row to align its stride: to 2 bytes (Sun raster), 4
+    // (BMP, many capture and video interfaces), 8 to 64 (video frameworks,
+    // graphics cards) or a round pitch, never by more than the alignment.
+    double alignedpadding = 0.3;
+    // Padding by any other amount is rare.
+    double oddpadding = -1.5;
+    // The padding's bytes look like padding (noise, zeros, one constant)
+    // in every row: measured.
+    double paddingseen = 1.5;
+    // Widths and heights are often round, and the standard video and
+    // display sizes are common.
+    double roundwidth = 0.3;
+    double standardsize = 1.0;
+    // A picture is seldom a strip: a few rows, or sixteen times wider than
+    // tall or taller than wide.
+    double fewrows = -2.0;
+    double strip = -1.0;
+    // The header's bytes and those after the last row are unlike the row
+    // next to them, as picture bytes are not: measured, from -1 (as alike
+    // as picture) to 1 (clearly unlike). Zeros next to zeros say nothing, so
+    // a zero header longer than a row is not held against.
+    double edgebytes = 2.5;
+    // Three-byte pixels or component rows showed in the bytes
+    // (pixelsize.cpp): the layout that makes them.
+    double layoutseen = 2.0;
+};
+
+inline constexpr probetuning tuning;
+
+#endif
