@@ -9,7 +9,8 @@
 // classes of their own (even in a grey-looking photograph, whose colours
 // are close but not equal), while modulo 2 or 4 every class mixes all of
 // them alike. Pixels of 2, 4 or 6 bytes make classes modulo 2 or 4 differ
-// instead. One byte a pixel, row-interleaved component rows and the planes
+// instead, and where flat colours leave no classes, the distance at which
+// bytes are most alike is a pixel's. One byte a pixel, row-interleaved component rows and the planes
 // of planar YUV make no classes in a row at all; row-interleaved data
 // makes them in the rows instead: the component rows of one image row
 // follow one another in threes.
@@ -325,11 +326,12 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, otherp
         return c.count[0] > 0 ? c.sum[0] / c.count[0] : 0;
     };
     double three = spread(3), evensize = std::max(spread(2), spread(4));
-    // Classes modulo 2 or 4 far more marked than modulo 3, or bytes 2, 4 or
-    // 6 apart far more alike than those 1 or 3 apart (where flat colours
-    // leave no classes): pixels of an even number of bytes.
+    // Classes modulo 2 or 4 far more marked than modulo 3, or bytes 2 or 4
+    // apart far more alike than those 1 or 3 apart (where flat colours
+    // leave no classes): pixels of an even number of bytes. Not 6 apart:
+    // a picture dithered in twos makes those alike in three-byte pixels.
     double nearest = std::min(level(1), level(3));
-    bool evenalike = std::min({level(2), level(4), level(6)}) < tuning.muchmorealike * nearest;
+    bool evenalike = std::min(level(2), level(4)) < tuning.muchmorealike * nearest;
     if ((evensize > 2 * tuning.classspread && evensize > 2 * three) || evenalike) {
         // The size is the smallest whose every class compares bytes of the
         // same kind: the one whose worst class is lowest, or near it.
