@@ -65,7 +65,7 @@ void readstrides(const probesample &sampled, const dip *strides, int stridecount
         for (int k = 0; k < layoutcount; k++) {
             if (layouts[k].period > laststride || layouts[k].period < 1)
                 continue;
-            layoutfit fits[2];
+            layoutfit fits[maxfits];
             int fitcount = fitlayout(sampled, layouts[k], work, fits);
             for (int f = 0; f < fitcount; f++) {
                 list.add(fits[f]);

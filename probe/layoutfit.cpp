@@ -183,19 +183,19 @@ struct rowplan {
 
 // Noisy padding is taken first, as a picture seldom looks like it; then
 // zeros; then a constant of any other value (0xff, as erased flash leaves
-// it), but only where whole pixels need some padding: a flat edge of a
-// picture (a white margin, the last colour bar) is as constant as padding,
-// and a file is more often rows exactly. Returns false when the period
-// holds no whole sample.
-bool planrow(const phaseprofile &p, const layout &l, workspace &work, rowplan &plan)
+// it), where whole pixels need some padding or where constant is asked for:
+// a flat edge of a picture (a white margin, the last colour bar) is as
+// constant as padding, so that reading is weighed against the others.
+// Returns false when the period holds no whole sample.
+bool planrow(const phaseprofile &p, const layout &l, workspace &work, bool constant, rowplan &plan)
 {
     const long long period = l.period, unit = l.unit();
     long long pad = 0, end = 0;
     plan.padding = NOPADDING;
     for (paddingkind kind : {NOISYPADDING, ZEROPADDING, CONSTANTPADDING}) {
-        long long shortest = kind == CONSTANTPADDING ? period % unit : 1;
-        if (kind == CONSTANTPADDING && shortest == 0)
-            break;
+        if (constant != (kind == CONSTANTPADDING) && !(kind == CONSTANTPADDING && period % unit != 0))
+            continue;
+        long long shortest = kind == CONSTANTPADDING ? std::max(1LL, period % unit) : 1;
         if (findpadding(p, l, work, kind, shortest, pad, end) > 0) {
             plan.padding = kind;
             break;
@@ -363,9 +363,34 @@ bool setgeometry(const probesample &sampled, const layout &l, long long pixelbyt
     return g.trailing >= 0;
 }
 
+// The header and height of a plan: a reading of the layout.
+bool readplan(const probesample &sampled, const layout &l, workspace &work, phaseprofile &p, rowplan &plan,
+              bool replan, layoutfit &fit)
+{
+    long long header = findheader(sampled, l, plan, p, work, fit);
+    // Rows of a header that looks much like itself a row on (text, say)
+    // blur the profile; once the header is known, it is made again without
+    // them.
+    if (replan && header >= l.period) {
+        phaseprofile again;
+        rowplan replanned;
+        if (profilephases(sampled, l, work, header, again) && planrow(again, l, work, false, replanned)) {
+            p = again;
+            plan = replanned;
+            header = findheader(sampled, l, plan, p, work, fit);
+        }
+    }
+    if (sampled.size - header < 2 * l.stride())
+        return false;
+    long long height = findheight(sampled, l, plan, p, work, header);
+    fit.padding = plan.padding;
+    fit.startknown = plan.startknown;
+    return setgeometry(sampled, l, plan.pixelbytes, header, height, fit.g);
+}
+
 }  // namespace
 
-int fitlayout(const probesample &sampled, const layout &l, workspace &work, layoutfit fits[2])
+int fitlayout(const probesample &sampled, const layout &l, workspace &work, layoutfit fits[maxfits])
 {
     const long long stride = l.stride();
     if (sampled.size < 2 * stride)
@@ -374,28 +399,16 @@ int fitlayout(const probesample &sampled, const layout &l, workspace &work, layo
 
     phaseprofile p;
     rowplan plan;
-    if (profilephases(sampled, l, work, 0, p) && planrow(p, l, work, plan)) {
-        layoutfit &fit = fits[count];
-        long long header = findheader(sampled, l, plan, p, work, fit);
-        // Rows of a header that looks much like itself a row on (text, say)
-        // blur the profile; once the header is known, it is made again
-        // without them.
-        if (header >= l.period) {
-            phaseprofile again;
-            rowplan replanned;
-            if (profilephases(sampled, l, work, header, again) && planrow(again, l, work, replanned)) {
-                p = again;
-                plan = replanned;
-                header = findheader(sampled, l, plan, p, work, fit);
-            }
-        }
-        if (sampled.size - header >= 2 * stride) {
-            long long height = findheight(sampled, l, plan, p, work, header);
-            fit.padding = plan.padding;
-            fit.startknown = plan.startknown;
-            if (setgeometry(sampled, l, plan.pixelbytes, header, height, fit.g))
-                count++;
-        }
+    if (profilephases(sampled, l, work, 0, p) && planrow(p, l, work, false, plan)) {
+        bool constantleft = plan.padding == NOPADDING;
+        if (readplan(sampled, l, work, p, plan, true, fits[count]))
+            count++;
+        // The same bytes read with constant padding, where the reading
+        // above took a constant edge for picture.
+        rowplan constant;
+        if (constantleft && profilephases(sampled, l, work, 0, p) && planrow(p, l, work, true, constant) &&
+            constant.padding == CONSTANTPADDING && readplan(sampled, l, work, p, constant, false, fits[count]))
+            count++;
     }
 
     // The exact fit: rows of whole pixels and no more padding than they
@@ -408,9 +421,7 @@ int fitlayout(const probesample &sampled, const layout &l, workspace &work, layo
         exact.exact = true;
         exact.changepoint = count > 0 ? fits[0].changepoint : header;
         exact.changescore = count > 0 ? fits[0].changescore : 0;
-        if (setgeometry(sampled, l, l.period - pad, header, sampled.size / stride, exact.g) &&
-            (count == 0 || !(exact.g.width == fits[0].g.width && exact.g.headerskip == fits[0].g.headerskip &&
-                             exact.g.height == fits[0].g.height)))
+        if (setgeometry(sampled, l, l.period - pad, header, sampled.size / stride, exact.g))
             count++;
     }
     return count;

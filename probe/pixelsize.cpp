@@ -26,6 +26,11 @@ namespace {
 
 constexpr long long stretchbytes = 96;  // a stretch of a row: whole pixels of 1, 2, 3, 4 and 6 bytes
 constexpr int maxstretches = 768;
+// Classes are told apart on at least this many differences that are not 0
+// for each class.
+constexpr long long minchanges = 40;
+// Bytes that differ by less than this on average are flat colour.
+constexpr double flatdifference = 2;
 // UTF-16 is recognised on the first bytes of a window.
 constexpr long long utf16probe = 1 << 16;
 
@@ -138,12 +143,18 @@ struct classsums {
     double sum[8] = {};
     double count[8] = {};
     long long same[8] = {};  // bytes equal to the byte k before them
+    long long samecount[8] = {};
+    long long changes = 0;   // differences that were not 0
     unsigned char last[8] = {};
 };
 
 // How far apart the classes' means lie, as a share of their mean.
 double spreadof(const classsums &c, int k)
 {
+    // Where only the odd edge differs (flat colours), where those few fall
+    // says nothing of the pixels.
+    if (c.changes < minchanges * k)
+        return 0;
     double low = 1e300, high = 0, total = 0, count = 0;
     for (int j = 0; j < k; j++) {
         if (c.count[j] == 0)
@@ -154,8 +165,9 @@ double spreadof(const classsums &c, int k)
         total += c.sum[j];
         count += c.count[j];
     }
-    double mean = total / count;
-    return mean > 0 ? (high - low) / mean : 0;
+    // Means of a difference or two are flat colour: no classes to speak of.
+    double mean = std::max(total / count, flatdifference);
+    return (high - low) / mean;
 }
 
 double worstof(const classsums &c, int k)
@@ -203,18 +215,43 @@ int pickstretches(const probesample &sampled, long long reach, long long *offset
 classsums addclasses(const probesample &sampled, const long long *offsets, int count, long long stride, int k,
                      long long lag)
 {
+    // Each class's typical columns (the middle half), not all: a picture's
+    // vertical edges (bars, the seams of component rows) stand at a few
+    // columns in every row, while every column of its class shows how its
+    // pixels are made.
+    probevector<float> columnsum(static_cast<std::size_t>(stride), 0.0f);
+    probevector<unsigned short> columncount(static_cast<std::size_t>(stride), 0);
     classsums c;
     for (int s = 0; s < count; s++) {
         const probewindow *window = windowholding(sampled, offsets[s] - 8, offsets[s] + stretchbytes);
         for (long long i = 0; i < stretchbytes; i++) {
             long long offset = offsets[s] + i;
             const unsigned char *here = window->bytes + (offset - window->offset);
-            int j = static_cast<int>(offset % stride % k);
-            c.sum[j] += std::min(std::abs(here[0] - here[-lag]), tuning.maxdifference);
-            c.count[j]++;
+            std::size_t column = static_cast<std::size_t>(offset % stride);
+            int j = static_cast<int>(column % static_cast<std::size_t>(k));
+            int difference = std::abs(here[0] - here[-lag]);
+            columnsum[column] += static_cast<float>(std::min(difference, tuning.maxdifference));
+            columncount[column] = static_cast<unsigned short>(std::min(columncount[column] + 1, 65535));
+            c.changes += difference != 0 ? 1 : 0;
             c.same[j] += here[0] == here[-k] ? 1 : 0;
+            c.samecount[j]++;
             c.last[j] = here[0];
         }
+    }
+    probevector<float> columns;
+    for (int j = 0; j < k; j++) {
+        columns.clear();
+        for (std::size_t column = static_cast<std::size_t>(j); column < columnsum.size(); column += static_cast<std::size_t>(k))
+            if (columncount[column] > 0)
+                columns.push_back(columnsum[column] / columncount[column]);
+        if (columns.empty())
+            continue;
+        // The mean of the middle half of the columns.
+        std::sort(columns.begin(), columns.end());
+        std::size_t first = columns.size() / 4, end = columns.size() - columns.size() / 4;
+        for (std::size_t column = first; column < end; column++)
+            c.sum[j] += columns[column];
+        c.count[j] = static_cast<double>(end - first);
     }
     return c;
 }
@@ -302,7 +339,9 @@ bool componentrowsshow(const probesample &sampled, const long long *offsets, int
         int j = static_cast<int>(offset % (3 * period) / period);
         for (long long i = 0; i < stretchbytes; i++) {
             const unsigned char *here = window->bytes + (offset + i - window->offset);
-            c.sum[j] += std::min(std::abs(here[0] - here[period]), tuning.maxdifference);
+            int difference = std::abs(here[0] - here[period]);
+            c.sum[j] += std::min(difference, tuning.maxdifference);
+            c.changes += difference != 0 ? 1 : 0;
             c.count[j]++;
         }
     }
@@ -353,7 +392,8 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, otherp
         if (size == 4) {
             classsums same = addclasses(sampled, offsets.data(), count, stride, 4, 4);
             for (int j = 0; j < 4; j++)
-                if (same.count[j] > 0 && static_cast<double>(same.same[j]) >= tuning.constantshare * same.count[j]) {
+                if (same.samecount[j] > 0 &&
+                    static_cast<double>(same.same[j]) >= tuning.constantshare * static_cast<double>(same.samecount[j])) {
                     other.what = same.last[j] == 255 ? "one of them always 255: alpha or filler"
                                  : same.last[j] == 0 ? "one of them always 0: filler or alpha"
                                                      : "one of them always the same: alpha or filler";

@@ -83,7 +83,7 @@ double priorscore(const probesample &sampled, const layoutfit &fit, pixelverdict
         score += tuning.headerchange;
     if (g.rowskip == 0)
         score += tuning.nopadding;
-    else if (alignedpadding(stride, g.rowskip))
+    else if (alignedpadding(layoutof(g).period, g.rowskip))
         score += tuning.alignedpadding;
     else
         score += tuning.oddpadding;

@@ -175,10 +175,12 @@ struct layoutfit {
     bool exact = false;           // the exact fit, not the reading the bytes favour
 };
 
-// Fits the layout to the bytes: the reading the bytes themselves favour,
-// and the exact fit (no padding but what whole pixels need, the header that
-// the input's size leaves). Returns how many readings (0 to 2).
-int fitlayout(const probesample &sampled, const layout &l, workspace &work, layoutfit fits[2]);
+// Fits the layout to the bytes: the reading the bytes themselves favour;
+// where that reading took a constant edge for picture, the reading with it
+// as padding; and the exact fit (no padding but what whole pixels need, the
+// header that the input's size leaves). Returns how many readings.
+inline constexpr int maxfits = 3;
+int fitlayout(const probesample &sampled, const layout &l, workspace &work, layoutfit fits[maxfits]);
 
 // ---- Scoring ---------------------------------------------------------------
 

@@ -171,17 +171,23 @@ int findstrides(const probesample &sampled, long long laststride, workspace &wor
 
     // Two rows down, three rows down and so on dip too, less deeply; they
     // would only be tried to lose. The deepest are taken back to the lag
-    // that explains them, which may be one of those still to come.
+    // that explains them, which may be one of those still to come. Where
+    // that is a divisor, the lag itself is kept too, after it: a picture
+    // that repeats across a row as well (a checkerboard) makes a divisor
+    // as alike as the row, and the scoring tells them apart.
     int kept = 0;
     for (int i = 0; i < foundcount && kept < maxstrides; i++) {
         measureagain(runs, pickruns(sampled, found[i].lag + neighbourhood, fineruns, runs),
                      found[i].lag - neighbourhood, found[i].lag + neighbourhood, profile);
-        found[i].lag = fundamental(sampled, found[i].lag, work);
-        bool multiple = false;
-        for (int k = 0; k < kept; k++)
-            multiple = multiple || found[i].lag % strides[k].lag == 0;
-        if (!multiple)
-            strides[kept++] = found[i];
+        long long lag = found[i].lag;
+        long long root = fundamental(sampled, lag, work);
+        for (long long candidate : {root, lag}) {
+            bool multiple = false;
+            for (int k = 0; k < kept; k++)
+                multiple = multiple || candidate % strides[k].lag == 0;
+            if ((!multiple || (candidate == lag && root != lag)) && kept < maxstrides)
+                strides[kept++] = {candidate, found[i].depth};
+        }
     }
     return kept;
 }

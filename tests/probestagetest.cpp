@@ -262,7 +262,7 @@ TEST(probestagelayout, paddingofeverykindandtheheader)
     for (const fitcase &c : cases) {
         probesample sampled = inmemory(c.data);
         workspace work = makeworkspace(laststrideof(sampled));
-        layoutfit fits[2];
+        layoutfit fits[maxfits];
         long long stride = 3LL * c.width + c.rowskip;
         ASSERT_GE(fitlayout(sampled, {INTERPIXEL, stride}, work, fits), 1) << c.name;
         EXPECT_EQ(fits[0].g.width, c.width) << c.name;
