@@ -77,6 +77,29 @@ void readstrides(const probesample &sampled, const dip *strides, int stridecount
     }
 }
 
+// A picture whose rows are flat (a gradient from top to bottom) is alike
+// at every lag of whole pixels, and no stride stands out; a file that holds
+// a standard size's rows, and little else, offers its stride all the same.
+// They come last, with the depth of the shallowest dip.
+int addstandardstrides(const probesample &sampled, long long laststride, dip *strides, int count)
+{
+    if (sampled.streamcut)
+        return count;
+    const double depth = count > 0 ? strides[count - 1].depth : 0;
+    for (int s = 0; s < standardsizecount && count < maxdips; s++) {
+        long long stride = 3LL * standardsizes[s].width;
+        long long image = stride * standardsizes[s].height;
+        if (stride > laststride || image > sampled.size || sampled.size - image > image / 8)
+            continue;
+        bool known = false;
+        for (int k = 0; k < count; k++)
+            known = known || strides[k].lag == stride;
+        if (!known)
+            strides[count++] = {stride, depth};
+    }
+    return count;
+}
+
 // Scores every reading, best first; false when even the best is no picture.
 bool rankreadings(const probesample &sampled, double random, double depth, pixelverdict pixels, readinglist &list)
 {
@@ -87,7 +110,7 @@ bool rankreadings(const probesample &sampled, double random, double depth, pixel
     double smoothest = 1e300;
     for (int i = 0; i < list.count; i++) {
         reading &r = list.readings[i];
-        r.roughness = roughness(sampled, r.fit.g, reach);
+        r.roughness = roughness(sampled, r.fit.g, reach, pixels);
         if (r.roughness >= 0) {
             list.readings[judged++] = r;
             smoothest = std::min(smoothest, r.roughness);
@@ -171,6 +194,8 @@ int findgeometries(const probesample &sampled, geometry candidates[maxcandidates
     dip strides[maxdips];
     int stridecount = findstrides(sampled, laststride, work, strides);
     if (stridecount == 0)
+        stridecount = addstandardstrides(sampled, laststride, strides, 0);
+    if (stridecount == 0)
         return 0;
     pixelverdict pixels = classifypixels(sampled, strides[0].lag, seen);
     if (pixels == OTHERSIZE) {
@@ -179,6 +204,8 @@ int findgeometries(const probesample &sampled, geometry candidates[maxcandidates
         return 0;
     }
 
+    if (strides[0].depth > 0)
+        stridecount = addstandardstrides(sampled, laststride, strides, stridecount);
     readinglist list;
     readstrides(sampled, strides, stridecount, laststride, work, list);
     if (!rankreadings(sampled, random, strides[0].depth, pixels, list))

@@ -9,16 +9,7 @@
 
 #include "search.h"
 
-namespace {
-
-
-// The alignments a writer pads a stride to.
-constexpr long long alignments[] = {2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 4096};
-
-struct size {
-    int width, height;
-};
-constexpr size standardsizes[] = {
+const standardsize standardsizes[] = {
     {160, 120},  {176, 144},  {320, 200},  {320, 240},  {352, 240},   {352, 288},   {640, 360},
     {640, 400},  {640, 480},  {720, 480},  {720, 486},  {720, 576},   {768, 576},   {800, 480},
     {800, 600},  {854, 480},  {1024, 576}, {1024, 600}, {1024, 768},  {1152, 864},  {1280, 720},
@@ -26,19 +17,25 @@ constexpr size standardsizes[] = {
     {1680, 1050}, {1920, 1080}, {1920, 1200}, {2048, 1080}, {2560, 1440}, {2560, 1600}, {3840, 2160},
     {4096, 2160}, {128, 128},  {256, 256},  {512, 512},  {1024, 1024}, {2048, 2048},
 };
+const int standardsizecount = static_cast<int>(sizeof standardsizes / sizeof standardsizes[0]);
+
+bool isstandardsize(int width, int height)
+{
+    for (const standardsize &s : standardsizes)
+        if ((s.width == width && s.height == height) || (s.width == height && s.height == width))
+            return true;
+    return false;
+}
+
+namespace {
+
+// The alignments a writer pads a stride to.
+constexpr long long alignments[] = {2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 4096};
 
 bool alignedpadding(long long stride, long long padding)
 {
     for (long long alignment : alignments)
         if (stride % alignment == 0 && padding < alignment)
-            return true;
-    return false;
-}
-
-bool standardsize(int width, int height)
-{
-    for (const size &s : standardsizes)
-        if ((s.width == width && s.height == height) || (s.width == height && s.height == width))
             return true;
     return false;
 }
@@ -87,11 +84,17 @@ double priorscore(const probesample &sampled, const layoutfit &fit, pixelverdict
         score += tuning.alignedpadding;
     else
         score += tuning.oddpadding;
-    if (g.rowskip > 0 && fit.padding != NOPADDING)
-        score += tuning.paddingseen;
+    if (g.rowskip > 0 && fit.padding == NOISYPADDING)
+        score += tuning.noisypaddingseen;
+    if (g.rowskip > 0 && fit.padding == ZEROPADDING)
+        score += tuning.zeropaddingseen;
+    if (g.rowskip > 0 && fit.padding == CONSTANTPADDING)
+        score += tuning.constantpaddingseen;
+    if (g.rowskip > layoutof(g).imagebytes(g.width))
+        score += tuning.paddingbeyondpicture;
     if (g.width % 8 == 0)
         score += tuning.roundwidth;
-    if (standardsize(g.width, g.height))
+    if (isstandardsize(g.width, g.height))
         score += tuning.standardsize;
     const double threshold = 2 * roughness + 8;
     const long long end = g.headerskip + g.height * stride;
@@ -111,8 +114,10 @@ double priorscore(const probesample &sampled, const layoutfit &fit, pixelverdict
 // bytes alike, so that none looks smoother for having been judged on a
 // smoother part of the picture. A picture whose samples all come out grey
 // counts as half as rough: a wrong layout never makes grey pixels of grey
-// data, and grey data is as smooth across as down in either.
-double roughness(const probesample &sampled, const geometry &g, long long reach)
+// data, and grey data is as smooth across as down in either. But where
+// component rows showed, flat runs of one component come out grey when
+// read as pixels, and grey counts for nothing.
+double roughness(const probesample &sampled, const geometry &g, long long reach, pixelverdict pixels)
 {
     constexpr long long wanted = 1 << 15;
     const layout l = layoutof(g);
@@ -144,5 +149,5 @@ double roughness(const probesample &sampled, const geometry &g, long long reach)
     if (count == 0)
         return -1;
     double mean = total / static_cast<double>(count);
-    return grey * 10 >= count * 9 ? mean / 2 : mean;
+    return grey * 10 >= count * 9 && pixels != COMPONENTROWS ? mean / 2 : mean;
 }

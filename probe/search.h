@@ -185,14 +185,24 @@ int fitlayout(const probesample &sampled, const layout &l, workspace &work, layo
 // ---- Scoring ---------------------------------------------------------------
 
 // How unlike their neighbours right and below the samples of g are, on
-// average, judged at offsets with room for reach bytes after them; -1
-// when nothing could be judged.
-double roughness(const probesample &sampled, const geometry &g, long long reach);
+// average, judged at offsets with room for reach bytes after them, given
+// what the bytes said of their pixels; -1 when nothing could be judged.
+double roughness(const probesample &sampled, const geometry &g, long long reach, pixelverdict pixels);
 
 // A reading scored by the priors of how raw files are made, by what the
 // bytes said of their pixels, and by how its header and trailing bytes
 // differ from its picture, whose bytes differ by roughness. Higher is likelier; in log odds.
 double priorscore(const probesample &sampled, const layoutfit &fit, pixelverdict pixels, double roughness);
+
+// The standard video and display sizes, either way up, which raw frames
+// often have.
+struct standardsize {
+    int width;
+    int height;
+};
+extern const standardsize standardsizes[];
+extern const int standardsizecount;
+bool isstandardsize(int width, int height);
 
 // The percentage that the calibration table gives for a raw score.
 int calibratedconfidence(double score);

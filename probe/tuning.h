@@ -116,10 +116,16 @@ struct probetuning {
     // graphics cards) or a round pitch, never by more than the alignment.
     double alignedpadding = 0.3;
     // Padding by any other amount is rare.
-    double oddpadding = -1.5;
-    // The padding's bytes look like padding (noise, zeros, one constant)
-    // in every row: measured.
-    double paddingseen = 1.5;
+    double oddpadding = -1.0;
+    // Padding is short next to the picture's part of a row.
+    double paddingbeyondpicture = -2.0;
+    // The padding's bytes look like padding in every row: measured. Noise
+    // is the surest (no picture looks like it), zeros next (black edges
+    // are rarer than padding), one other constant the least (white
+    // margins and the last colour bar look just like it).
+    double noisypaddingseen = 2.5;
+    double zeropaddingseen = 2.0;
+    double constantpaddingseen = 1.5;
     // Widths and heights are often round, and the standard video and
     // display sizes are common.
     double roundwidth = 0.3;
