@@ -4,9 +4,11 @@
 // the row shows under the address sanitizer.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 
+#include "orders.h"
 #include "packing.h"
 #include "vectorpaths.h"
 #include "widening.h"
@@ -28,10 +30,13 @@ struct namedorder {
     const char *letters;
 };
 
-const namedorder orders[] = {
-    {ORDER_RGB, "rgb"}, {ORDER_RBG, "rbg"}, {ORDER_GRB, "grb"},
-    {ORDER_GBR, "gbr"}, {ORDER_BRG, "brg"}, {ORDER_BGR, "bgr"},
-};
+// The orders in the shared table's sequence, which is that of their values.
+const std::array<namedorder, 6> orders = [] {
+    std::array<namedorder, 6> named;
+    for (int index = 0; index < 6; index++)
+        named[static_cast<std::size_t>(index)] = {static_cast<componentorder>(ORDER_RGB + index), ordernames[index]};
+    return named;
+}();
 
 int positionof(char colour, const char *letters)
 {
