@@ -1,3 +1,6 @@
+// The entry of ppmwrap: every command it has starts here. "--probe" hands
+// the run to the probe; anything else is a conversion, whose command line
+// reader answers "--help" and "--version" too.
 #include "convsettings.h"
 #include "probe.h"
 
