@@ -3,7 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "probe.h"
+#include "orvane.h"
+#include "probecommand.h"
+#include "probeinput.h"
+#include "sheet.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-#include "probe.h"
+#include "orvane.h"
+#include "probeinput.h"
 
 namespace {
 

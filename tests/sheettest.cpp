@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "orders.h"
-#include "probe.h"
+#include "sheet.h"
 
 namespace {
 

@@ -67,7 +67,7 @@ TEST(widening, everypathwidenspixelsineveryorder)
 
 // Row-interleaved input: the three rows hold the bytes as read, the 1st,
 // 2nd and 3rd component, and the order names the colour of each. Each row
-// here is exactly its bytes (the converter's sample rows have room to
+// here is exactly its bytes (the converter's component rows have room to
 // spare), so that a read past them shows under the address sanitizer.
 TEST(widening, everypathassemblespixelsfromthebytesofthreerowsineveryorder)
 {
@@ -83,7 +83,7 @@ TEST(widening, everypathassemblespixelsfromthebytesofthreerowsineveryorder)
                 }
                 componentsource source = sourceof(named.order);
                 pixel *row = static_cast<pixel *>(pm_allocrow(width, sizeof(pixel)));
-                path.assemblepixels(components[source.r], components[source.g], components[source.b], row, width);
+                path.assemblepixels(components[source.redindex], components[source.greenindex], components[source.blueindex], row, width);
                 for (int col = 0; col < width; col++) {
                     ASSERT_EQ(row[col].r, inputbyte(positionof('r', named.letters) * width + col)) << "column " << col;
                     ASSERT_EQ(row[col].g, inputbyte(positionof('g', named.letters) * width + col)) << "column " << col;

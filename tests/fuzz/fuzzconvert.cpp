@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "convsettings.h"
+#include "cmdline.h"
+#include "driver.h"
 #include "orders.h"
 
 namespace {
