@@ -19,14 +19,10 @@ TEST_P(conversion, convertsbytesexactly)
 
 const std::string sixbytes = bytes({1, 2, 3, 4, 5, 6});
 
+// Every order in both layouts is checked by conversionwidths below; these
+// are the defaults, and the order options as users write them.
 INSTANTIATE_TEST_SUITE_P(orders, conversion, testing::Values(
     endtoendcase{"rgbisdefault", {"2", "1"}, sixbytes, ppm(2, 1, bytes({1, 2, 3, 4, 5, 6})), "", 0},
-    endtoendcase{"rgb", {"-rgb", "2", "1"}, sixbytes, ppm(2, 1, bytes({1, 2, 3, 4, 5, 6})), "", 0},
-    endtoendcase{"rbg", {"-rbg", "2", "1"}, sixbytes, ppm(2, 1, bytes({1, 3, 2, 4, 6, 5})), "", 0},
-    endtoendcase{"grb", {"-grb", "2", "1"}, sixbytes, ppm(2, 1, bytes({2, 1, 3, 5, 4, 6})), "", 0},
-    endtoendcase{"gbr", {"-gbr", "2", "1"}, sixbytes, ppm(2, 1, bytes({3, 1, 2, 6, 4, 5})), "", 0},
-    endtoendcase{"brg", {"-brg", "2", "1"}, sixbytes, ppm(2, 1, bytes({2, 3, 1, 5, 6, 4})), "", 0},
-    endtoendcase{"bgr", {"-bgr", "2", "1"}, sixbytes, ppm(2, 1, bytes({3, 2, 1, 6, 5, 4})), "", 0},
     endtoendcase{"lastorderwins", {"-bgr", "-gbr", "-rgb", "-bgr", "2", "1"}, sixbytes,
                  ppm(2, 1, bytes({3, 2, 1, 6, 5, 4})), "", 0},
     endtoendcase{"shortestorderforms", {"-gb", "2", "1"}, sixbytes, ppm(2, 1, bytes({3, 1, 2, 6, 4, 5})), "", 0},
@@ -154,12 +150,7 @@ TEST(conversionmemory, rowsthatcannotbeallocated)
 
 // Row-interleaved: the component rows {1, 2}, {3, 4} and {5, 6}.
 INSTANTIATE_TEST_SUITE_P(interrow, conversion, testing::Values(
-    endtoendcase{"rgb", {"-interrow", "2", "1"}, sixbytes, ppm(2, 1, bytes({1, 3, 5, 2, 4, 6})), "", 0},
-    endtoendcase{"rbg", {"-interrow", "-rbg", "2", "1"}, sixbytes, ppm(2, 1, bytes({1, 5, 3, 2, 6, 4})), "", 0},
-    endtoendcase{"grb", {"-interrow", "-grb", "2", "1"}, sixbytes, ppm(2, 1, bytes({3, 1, 5, 4, 2, 6})), "", 0},
-    endtoendcase{"gbr", {"-interrow", "-gbr", "2", "1"}, sixbytes, ppm(2, 1, bytes({5, 1, 3, 6, 2, 4})), "", 0},
-    endtoendcase{"brg", {"-interrow", "-brg", "2", "1"}, sixbytes, ppm(2, 1, bytes({3, 5, 1, 4, 6, 2})), "", 0},
-    endtoendcase{"bgr", {"-interrow", "-bgr", "2", "1"}, sixbytes, ppm(2, 1, bytes({5, 3, 1, 6, 4, 2})), "", 0},
+    endtoendcase{"rgbisdefault", {"-interrow", "2", "1"}, sixbytes, ppm(2, 1, bytes({1, 3, 5, 2, 4, 6})), "", 0},
     endtoendcase{"shortestform", {"-interr", "2", "1"}, sixbytes, ppm(2, 1, bytes({1, 3, 5, 2, 4, 6})), "", 0},
     endtoendcase{"interpixeloverrides", {"-interrow", "-interp", "2", "1"}, sixbytes, ppm(2, 1, sixbytes), "", 0},
     endtoendcase{"interrowoverrides", {"-interpixel", "-interr", "2", "1"}, sixbytes,
@@ -284,6 +275,7 @@ TEST(conversionwidths, everyorderandlayout)
                                         std::to_string(width), "2"},
                                        raw);
                 EXPECT_EQ(result.out, ppm(width, 2, samples));
+                EXPECT_EQ(result.err, "");
                 EXPECT_EQ(result.status, 0);
             }
         }
@@ -348,13 +340,17 @@ TEST(conversionhelp, helpandversionasthefirstargument)
 {
     runresult help = run({"--help", "2", "1"}, sixbytes);
     EXPECT_EQ(help.out.rfind(usage, 0), 0u) << help.out;
-    for (const char *mention : {"-headerskip N  [-h]", "-rowskip N     [-ro]", "-rgb           [-rg]",
-                                "-rbg           [-rb]", "-grb           [-gr]", "-gbr           [-gb]",
-                                "-brg           [-br]", "-bgr           [-bg]", "-interpixel    [-interp]",
-                                "-interrow      [-interr]", "headerskip + height x (3 x width + rowskip)",
+    // The words in their order, whatever the spacing and the line breaks.
+    std::string words;
+    std::istringstream text(help.out);
+    for (std::string word; text >> word;)
+        words += word + " ";
+    for (const char *mention : {"-headerskip N [-h]", "-rowskip N [-ro]", "-rgb [-rg]", "-rbg [-rb]", "-grb [-gr]",
+                                "-gbr [-gb]", "-brg [-br]", "-bgr [-bg]", "-interpixel [-interp]",
+                                "-interrow [-interr]", "headerskip + height x (3 x width + rowskip)",
                                 "headerskip + height x 3 x (width + rowskip)", "EOF / read error", "man ppmwrap",
                                 "ppmwrap --probe [--sheet] FILE"})
-        EXPECT_NE(help.out.find(mention), std::string::npos) << mention;
+        EXPECT_NE(words.find(std::string(mention) + " "), std::string::npos) << mention;
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.status, 0);
 
