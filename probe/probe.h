@@ -10,7 +10,7 @@
 
 // Bytes taken from the input for the analysis: all of a small file or of a
 // stream, or windows spread over a large regular file. The first window
-// starts at offset 0; the last ends at the end of the input.
+// starts at offset 0 (where the input stood); the last ends at its end.
 struct probewindow {
     long long offset;
     const unsigned char *bytes;
@@ -20,6 +20,8 @@ struct probewindow {
 inline constexpr int maxprobewindows = 10;
 
 struct probesample {
+    long long start = 0;        // where a regular file stood when the probe began;
+                                // size and every offset count from there
     long long size = 0;         // bytes in the input; for a stream, the bytes read
     bool regularfile = false;   // the input can seek, and size is all of it
     bool streamcut = false;     // a stream held more than the probe reads

@@ -13,11 +13,17 @@
 // (ORDER_RGB): a geometry does not tell it.
 convsettings settingsof(const geometry &g, std::FILE *input);
 
-// Converts g's image from the start of input (a seekable stream) in all six
-// component orders and writes them to out as one PPM: the orders tiled 3 x 2
-// as the help lists them, each shrunk by one whole factor (the mean of each
-// block) so that the sheet is at most sheetmaxwidth pixels wide.
+// The sheet's bounds, in pixels.
 inline constexpr int sheetmaxwidth = 1536;
+inline constexpr int sheetmaxheight = 1536;
+
+// Converts g's image, from where input stands (a seekable stream), in all
+// six component orders and writes them to out as one PPM: the orders tiled
+// 3 x 2 as the help lists them, parted by thin lines, each tile labelled
+// with its option. Each tile is shrunk by one whole factor (the mean of
+// each block) so that the sheet is at most sheetmaxwidth pixels wide; a
+// picture still taller than sheetmaxheight shows its top, and its labels
+// say "(top)".
 void writesheet(std::FILE *input, const geometry &g, std::FILE *out);
 
 #endif

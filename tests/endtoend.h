@@ -137,9 +137,12 @@ inline bool limitaddressspace()
 #endif
 }
 
-// prepare, when given, lays out more files in the working folder first.
+// prepare, when given, lays out more files in the working folder first;
+// inchild, when given, runs in the child just before the command starts,
+// its standard streams and limits set, to change what the command finds.
 inline runresult run(const std::vector<std::string> &args, const std::string &input, bool stdinfeeds = true,
-              output out = output::file, const std::function<void(const std::string &folder)> &prepare = nullptr)
+                     output out = output::file, const std::function<void(const std::string &folder)> &prepare = nullptr,
+                     const std::function<void()> &inchild = nullptr)
 {
     std::string folder = makeworkfolder();
     writefile(folder + "/input.raw", input);
@@ -176,6 +179,8 @@ inline runresult run(const std::vector<std::string> &args, const std::string &in
         case output::brokenpipe:
         case output::brokenpipeignoringsigpipe: dup2(pipeends[1], 1); break;
         }
+        if (inchild)
+            inchild();
         execvp(argv[0], argv.data());
         _exit(127);
     }

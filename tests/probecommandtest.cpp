@@ -1,6 +1,9 @@
 // "ppmwrap --probe" end to end: its command line, the lines it prints for
 // the sample in examples/ and the sheet it makes of it, and inputs that hold
 // no picture or never end.
+#include <algorithm>
+#include <cmath>
+
 #include "endtoend.h"
 #include "orders.h"
 
@@ -79,30 +82,228 @@ TEST(probecommandlines, quotesthenamefortheshell)
     EXPECT_EQ(result.status, 0);
 }
 
+// A PPM as the probe writes it: its size and its pixels, each as the
+// three bytes red, green, blue.
+struct picture {
+    int width = 0;
+    int height = 0;
+    std::string pixels;
+    std::string at(int x, int y) const
+    {
+        return pixels.substr(3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)), 3);
+    }
+};
+
+picture readppm(const std::string &ppmbytes)
+{
+    picture p;
+    std::istringstream in(ppmbytes);
+    std::string magic;
+    int maxval = 0;
+    in >> magic >> p.width >> p.height >> maxval;
+    in.get();
+    EXPECT_EQ(magic, "P6");
+    EXPECT_EQ(maxval, 255);
+    p.pixels = ppmbytes.substr(static_cast<std::size_t>(in.tellg()));
+    EXPECT_EQ(p.pixels.size(), 3 * static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height));
+    return p;
+}
+
+const std::string whitepixel = bytes({255, 255, 255});
+const std::string blackpixel = bytes({0, 0, 0});
+
+// Standard input as a pipe, for inchild: a stream that cannot seek. A
+// process of its own writes the bytes into it and ends.
+std::function<void()> pipedstandardinput(const std::string &bytes)
+{
+    return [bytes] {
+        int ends[2];
+        if (pipe(ends) != 0)
+            _exit(126);
+        if (fork() == 0) {
+            close(ends[0]);
+            for (std::size_t at = 0; at < bytes.size();) {
+                ssize_t written = write(ends[1], bytes.data() + at, bytes.size() - at);
+                if (written <= 0)
+                    _exit(1);
+                at += static_cast<std::size_t>(written);
+            }
+            _exit(0);
+        }
+        close(ends[1]);
+        if (ends[0] != 0) {
+            dup2(ends[0], 0);
+            close(ends[0]);
+        }
+    };
+}
+
 // The sheet: the sample converted in all six orders, tiled three by two in
-// the order the help lists them; at 64 pixels wide it is not shrunk, so
-// each tile is exactly what the converter makes with that order.
-TEST(probecommandsheet, holdseveryorder)
+// the order the help lists them and parted by lines of white; at 64 pixels
+// wide it is not shrunk, so each tile is exactly what the converter makes
+// with that order, but for its label: the option, white on a black box of
+// 27 x 12 pixels in its top left corner.
+TEST(probecommandsheet, holdseveryorderlabelled)
 {
     runresult sheet = run({"--probe", "--sheet", "input.raw"}, sample());
     ASSERT_EQ(sheet.status, 0) << sheet.err;
-    const std::string header = "P6\n192 96\n255\n";
-    ASSERT_EQ(sheet.out.substr(0, header.size()), header);
-    ASSERT_EQ(sheet.out.size(), header.size() + 192 * 96 * 3);
+    const picture tiles = readppm(sheet.out);
+    ASSERT_EQ(tiles.width, 3 * 64 + 2);
+    ASSERT_EQ(tiles.height, 2 * 48 + 1);
+    const int boxwidth = 27, boxheight = 12;
+    std::string boxes[6];
     for (int tile = 0; tile < 6; tile++) {
+        SCOPED_TRACE(ordernames[tile]);
         runresult converted = run({std::string("-") + ordernames[tile], "-headerskip", "16", "64", "48"}, sample());
-        const std::string pixels = converted.out.substr(ppm(64, 48, "").size());
-        for (std::size_t y = 0; y < 48; y++) {
-            std::size_t sheetrow = static_cast<std::size_t>(tile / 3) * 48 + y;
-            std::size_t at = header.size() + sheetrow * 192 * 3 + static_cast<std::size_t>(tile % 3) * 64 * 3;
-            ASSERT_EQ(sheet.out.substr(at, 64 * 3), pixels.substr(y * 64 * 3, 64 * 3)) << ordernames[tile] << " row " << y;
+        const picture image = readppm(converted.out);
+        const int left = (tile % 3) * 65, top = (tile / 3) * 49;
+        for (int y = 0; y < 48; y++) {
+            for (int x = 0; x < 64; x++) {
+                std::string pixel = tiles.at(left + x, top + y);
+                if (x < boxwidth && y < boxheight) {
+                    ASSERT_TRUE(pixel == whitepixel || pixel == blackpixel) << "box pixel " << x << ", " << y;
+                    boxes[tile] += pixel;
+                } else {
+                    ASSERT_EQ(pixel, image.at(x, y)) << "pixel " << x << ", " << y;
+                }
+            }
+        }
+        EXPECT_NE(boxes[tile].find(whitepixel), std::string::npos) << "no text";
+        EXPECT_NE(boxes[tile].find(blackpixel), std::string::npos) << "no box";
+        for (int other = 0; other < tile; other++)
+            EXPECT_NE(boxes[tile], boxes[other]) << "the same label as " << ordernames[other];
+    }
+    for (int y = 0; y < tiles.height; y++)
+        EXPECT_TRUE(tiles.at(64, y) == whitepixel && tiles.at(129, y) == whitepixel) << "row " << y;
+    for (int x = 0; x < tiles.width; x++)
+        EXPECT_EQ(tiles.at(x, 48), whitepixel) << "column " << x;
+
+    // Standard input as a file, and as a pipe, which cannot be read twice:
+    // that sheet is made from a copy of the bytes the probe took in.
+    runresult fromfile = run({"--probe", "--sheet", "-"}, sample());
+    EXPECT_TRUE(fromfile.out == sheet.out);
+    EXPECT_EQ(fromfile.status, 0);
+    runresult frompipe = run({"--probe", "--sheet", "-"}, "", false, output::file, nullptr,
+                             pipedstandardinput(sample()));
+    EXPECT_TRUE(frompipe.out == sheet.out);
+    EXPECT_EQ(frompipe.err, "");
+    EXPECT_EQ(frompipe.status, 0);
+}
+
+// A picture with a photograph's kind of detail: soft blobs of light and
+// shade, and grain; the probe reads its geometry as it is.
+std::string photograph(int width, int height)
+{
+    std::minstd_rand random(5);
+    std::uniform_real_distribution<double> unit(0, 1);
+    struct blob {
+        double x, y, radius, light;
+    };
+    std::vector<blob> blobs(static_cast<std::size_t>(width * height / 1500));
+    for (blob &b : blobs)
+        b = {unit(random) * width, unit(random) * height, 3 + unit(random) * 25, 120 * (unit(random) - 0.5)};
+    std::string raw;
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            double light = 120;
+            for (const blob &b : blobs) {
+                double distance = std::hypot(x - b.x, y - b.y);
+                if (distance < 3 * b.radius)
+                    light += b.light * std::exp(-distance * distance / (2 * b.radius * b.radius));
+            }
+            for (int c = 0; c < 3; c++)
+                raw.push_back(static_cast<char>(std::clamp(light * (0.7 + 0.2 * c) + 4 * (unit(random) - 0.5), 1.0, 255.0)));
         }
     }
-    // Standard input cannot be read twice; the sheet is made from the
-    // bytes the probe took in.
-    runresult fromstandardinput = run({"--probe", "--sheet", "-"}, sample());
-    EXPECT_TRUE(fromstandardinput.out == sheet.out);
-    EXPECT_EQ(fromstandardinput.status, 0);
+    return raw;
+}
+
+// A picture taller than the sheet's bound shows its top: the sheet keeps to
+// 1536 pixels, each tile holds the picture's first rows, and each label
+// says "(top)", so its box reaches further.
+TEST(probecommandsheet, tallpictureshowsitstop)
+{
+    const int width = 120, height = 900;
+    const std::string raw = photograph(width, height);
+    runresult lines = run({"--probe", "input.raw"}, raw);
+    ASSERT_EQ(firstcommand(lines.out), "ppmwrap 120 900 input.raw") << "the probe misread the picture";
+    runresult sheet = run({"--probe", "--sheet", "input.raw"}, raw);
+    ASSERT_EQ(sheet.status, 0) << sheet.err;
+    const picture tiles = readppm(sheet.out);
+    const int tileheight = (1536 - 1) / 2;
+    EXPECT_EQ(tiles.width, 3 * width + 2);
+    ASSERT_EQ(tiles.height, 2 * tileheight + 1);
+    runresult converted = run({"-bgr", "120", "900"}, raw);
+    const picture image = readppm(converted.out);
+    for (int x = 0; x < width; x++)
+        ASSERT_EQ(tiles.at(2 * (width + 1) + x, tileheight + 1 + tileheight - 1), image.at(x, tileheight - 1)) << x;
+    const int topboxwidth = 10 * 6 - 1 + 4;  // "-rgb (top)"
+    EXPECT_EQ(tiles.at(topboxwidth - 1, 0), blackpixel);
+    runresult plain = run({"120", "900"}, raw);
+    EXPECT_EQ(tiles.at(topboxwidth, 0), readppm(plain.out).at(topboxwidth, 0));
+}
+
+// The sheet of a stream is made from a temporary copy; a copy that cannot
+// be written (here a limit on the size of files, as a full disk would) is
+// reported as what it is.
+TEST(probecommandsheet, failedtemporarycopyisreported)
+{
+    if (underwine())
+        GTEST_SKIP() << "Windows has no limit on the size of a file";
+    auto limited = [] {
+        pipedstandardinput(sample())();
+        rlimit limit = {4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    runresult result = run({"--probe", "--sheet", "-"}, "", false, output::file, nullptr, limited);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "ppmwrap: cannot write the temporary copy of the input for the sheet: File too large\n");
+    EXPECT_EQ(result.status, 1);
+}
+
+// A closed standard output stays closed to the probe: the temporary copy
+// does not take its place and receive the sheet, which fails to be written.
+// The sheet is larger than the library's output buffer, so part of it is
+// written while the copy is still open.
+TEST(probecommandsheet, closedstandardoutputfails)
+{
+    if (underwine())
+        GTEST_SKIP() << "wine gives a closed standard output a handle of its own";
+    const std::string raw = photograph(120, 900);
+    runresult result = run({"--probe", "--sheet", "-"}, "", false, output::closed, nullptr, pipedstandardinput(raw));
+    EXPECT_EQ(result.err, "ppmwrap: write error: Bad file descriptor\n");
+    EXPECT_EQ(result.status, 1);
+}
+
+// "ppmwrap --probe -" starts where standard input stands: a script may have
+// read part of it already. The lines and the sheet are those of the rest,
+// for a small file and for one large enough to be sampled in windows.
+TEST(probecommandinput, standardinputreadfromwhereitstands)
+{
+    const std::string behind = noise(1000);
+    auto readpast = [] {
+        if (lseek(0, 1000, SEEK_SET) != 1000)
+            _exit(126);
+    };
+    for (std::size_t size : {std::size_t{0}, std::size_t{20} << 20}) {
+        std::string rest = sample();
+        rest.resize(std::max(rest.size(), size), '\0');
+        SCOPED_TRACE(std::to_string(rest.size()) + " bytes after the start");
+        for (bool sheet : {false, true}) {
+            std::vector<std::string> args = {"--probe", "-"};
+            if (sheet)
+                args.insert(args.begin() + 1, "--sheet");
+            runresult fromstart = run(args, rest);
+            runresult fromoffset = run(args, behind + rest, true, output::file, nullptr, readpast);
+            ASSERT_EQ(fromstart.status, 0) << fromstart.err;
+            EXPECT_TRUE(fromoffset.out == fromstart.out) << (sheet ? "the sheet differs" : fromoffset.out);
+            EXPECT_EQ(fromoffset.err, "");
+            EXPECT_EQ(fromoffset.status, 0);
+            if (!sheet) {
+                EXPECT_EQ(fromstart.out.rfind("ppmwrap -headerskip 16 64 ", 0), 0u) << fromstart.out;
+            }
+        }
+    }
 }
 
 // A file far past 4 GiB opens and is sampled by seeking, on 32-bit builds
