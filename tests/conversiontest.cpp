@@ -8,16 +8,7 @@ namespace {
 
 class conversion : public testing::TestWithParam<endtoendcase> {};
 
-TEST_P(conversion, convertsbytesexactly)
-{
-    const endtoendcase &c = GetParam();
-    runresult result = run(c.args, c.input);
-    EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, c.err);
-    EXPECT_EQ(result.status, c.status);
-}
-
-const std::string sixbytes = bytes({1, 2, 3, 4, 5, 6});
+TEST_P(conversion, convertsbytesexactly) { expectrun(GetParam()); }
 
 // Every order in both layouts is checked by conversionwidths below; these
 // are the defaults, and the order options as users write them.

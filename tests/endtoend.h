@@ -81,6 +81,9 @@ inline const std::string usage =
     "[-interpixel|-interrow] <width> <height> [rawfile]\n";
 inline const std::string eoferror = "ppmwrap: EOF / read error\n";
 
+// The smallest input of a whole picture: two pixels of counting bytes.
+inline const std::string sixbytes = bytes({1, 2, 3, 4, 5, 6});
+
 inline std::vector<std::string> commandundertest()
 {
     const char *setting = std::getenv("PPMWRAP_COMMAND");
@@ -221,6 +224,15 @@ struct endtoendcase {
 };
 
 inline void PrintTo(const endtoendcase &c, std::ostream *os) { *os << c.name; }
+
+// Runs the case and checks all it should give.
+inline void expectrun(const endtoendcase &c)
+{
+    runresult result = run(c.args, c.input);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.status, c.status);
+}
 
 inline std::string casename(const testing::TestParamInfo<endtoendcase> &info) { return info.param.name; }
 

@@ -1,26 +1,15 @@
 // "ppmwrap --probe" end to end: its command line, the lines it prints for
 // the sample in examples/ and the sheet it makes of it, and inputs that hold
 // no picture or never end.
-#include <algorithm>
-#include <cmath>
-
 #include "endtoend.h"
 #include "orders.h"
+#include "photograph.h"
 
 namespace {
 
 class probecommand : public testing::TestWithParam<endtoendcase> {};
 
-TEST_P(probecommand, answersexactly)
-{
-    const endtoendcase &c = GetParam();
-    runresult result = run(c.args, c.input);
-    EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, c.err);
-    EXPECT_EQ(result.status, c.status);
-}
-
-const std::string sixbytes = bytes({1, 2, 3, 4, 5, 6});
+TEST_P(probecommand, answersexactly) { expectrun(GetParam()); }
 const std::string probeusage = "usage: ppmwrap --probe [--sheet] FILE\n";
 const std::string nogeometry = "ppmwrap: no image geometry found\n";
 
@@ -84,7 +73,7 @@ TEST(probecommandlines, quotesthenamefortheshell)
 
 // A PPM as the probe writes it: its size and its pixels, each as the
 // three bytes red, green, blue.
-struct picture {
+struct ppmimage {
     int width = 0;
     int height = 0;
     std::string pixels;
@@ -94,9 +83,9 @@ struct picture {
     }
 };
 
-picture readppm(const std::string &ppmbytes)
+ppmimage readppm(const std::string &ppmbytes)
 {
-    picture p;
+    ppmimage p;
     std::istringstream in(ppmbytes);
     std::string magic;
     int maxval = 0;
@@ -147,7 +136,7 @@ TEST(probecommandsheet, holdseveryorderlabelled)
 {
     runresult sheet = run({"--probe", "--sheet", "input.raw"}, sample());
     ASSERT_EQ(sheet.status, 0) << sheet.err;
-    const picture tiles = readppm(sheet.out);
+    const ppmimage tiles = readppm(sheet.out);
     ASSERT_EQ(tiles.width, 3 * 64 + 2);
     ASSERT_EQ(tiles.height, 2 * 48 + 1);
     const int boxwidth = 27, boxheight = 12;
@@ -155,7 +144,7 @@ TEST(probecommandsheet, holdseveryorderlabelled)
     for (int tile = 0; tile < 6; tile++) {
         SCOPED_TRACE(ordernames[tile]);
         runresult converted = run({std::string("-") + ordernames[tile], "-headerskip", "16", "64", "48"}, sample());
-        const picture image = readppm(converted.out);
+        const ppmimage image = readppm(converted.out);
         const int left = (tile % 3) * 65, top = (tile / 3) * 49;
         for (int y = 0; y < 48; y++) {
             for (int x = 0; x < 64; x++) {
@@ -190,32 +179,11 @@ TEST(probecommandsheet, holdseveryorderlabelled)
     EXPECT_EQ(frompipe.status, 0);
 }
 
-// A picture with a photograph's kind of detail: soft blobs of light and
-// shade, and grain; the probe reads its geometry as it is.
+// A picture with a photograph's kind of detail, as a raw file.
 std::string photograph(int width, int height)
 {
-    std::minstd_rand random(5);
-    std::uniform_real_distribution<double> unit(0, 1);
-    struct blob {
-        double x, y, radius, light;
-    };
-    std::vector<blob> blobs(static_cast<std::size_t>(width * height / 1500));
-    for (blob &b : blobs)
-        b = {unit(random) * width, unit(random) * height, 3 + unit(random) * 25, 120 * (unit(random) - 0.5)};
-    std::string raw;
-    for (int y = 0; y < height; y++) {
-        for (int x = 0; x < width; x++) {
-            double light = 120;
-            for (const blob &b : blobs) {
-                double distance = std::hypot(x - b.x, y - b.y);
-                if (distance < 3 * b.radius)
-                    light += b.light * std::exp(-distance * distance / (2 * b.radius * b.radius));
-            }
-            for (int c = 0; c < 3; c++)
-                raw.push_back(static_cast<char>(std::clamp(light * (0.7 + 0.2 * c) + 4 * (unit(random) - 0.5), 1.0, 255.0)));
-        }
-    }
-    return raw;
+    const std::vector<unsigned char> pixels = picture(width, height, 5);
+    return std::string(pixels.begin(), pixels.end());
 }
 
 // A picture taller than the sheet's bound shows its top: the sheet keeps to
@@ -229,12 +197,12 @@ TEST(probecommandsheet, tallpictureshowsitstop)
     ASSERT_EQ(firstcommand(lines.out), "ppmwrap 120 900 input.raw") << "the probe misread the picture";
     runresult sheet = run({"--probe", "--sheet", "input.raw"}, raw);
     ASSERT_EQ(sheet.status, 0) << sheet.err;
-    const picture tiles = readppm(sheet.out);
+    const ppmimage tiles = readppm(sheet.out);
     const int tileheight = (1536 - 1) / 2;
     EXPECT_EQ(tiles.width, 3 * width + 2);
     ASSERT_EQ(tiles.height, 2 * tileheight + 1);
     runresult converted = run({"-bgr", "120", "900"}, raw);
-    const picture image = readppm(converted.out);
+    const ppmimage image = readppm(converted.out);
     for (int x = 0; x < width; x++)
         ASSERT_EQ(tiles.at(2 * (width + 1) + x, tileheight + 1 + tileheight - 1), image.at(x, tileheight - 1)) << x;
     const int topboxwidth = 10 * 6 - 1 + 4;  // "-rgb (top)"
