@@ -126,6 +126,42 @@ sheetplan plansheet(const geometry &g)
     return plan;
 }
 
+// Reads the next rows image rows and sums each colour over each block of
+// factor columns.
+void sumblocks(rowreader &reader, int rows, int factor, std::vector<unsigned long long> &sums)
+{
+    std::fill(sums.begin(), sums.end(), 0ULL);
+    for (int r = 0; r < rows; r++) {
+        readrow(reader);
+        for (int x = 0; x < reader.settings.width; x++) {
+            unsigned long long *block = &sums[3 * static_cast<std::size_t>(x / factor)];
+            block[0] += static_cast<unsigned long long>(reader.pixelrow[x].r);
+            block[1] += static_cast<unsigned long long>(reader.pixelrow[x].g);
+            block[2] += static_cast<unsigned long long>(reader.pixelrow[x].b);
+        }
+    }
+}
+
+// Puts the rounded mean of each block, as each of the three orders of this
+// half of the sheet reads it, into its tile's part of the sheet row. The
+// last block of a row may be narrower, as rows may be fewer than factor.
+void placeblocks(const std::vector<unsigned long long> &sums, int rows, int width, const sheetplan &plan, int half,
+                 std::vector<pixel> &sheetrow)
+{
+    for (int block = 0; block < plan.tilewidth; block++) {
+        unsigned long long count = static_cast<unsigned long long>(rows) *
+                                   static_cast<unsigned long long>(std::min(plan.factor, width - block * plan.factor));
+        sample mean[3];
+        for (std::size_t k = 0; k < 3; k++)
+            mean[k] = static_cast<sample>((sums[3 * static_cast<std::size_t>(block) + k] + count / 2) / count);
+        for (int tile = 0; tile < 3; tile++) {
+            componentsource source = componentorders[3 * half + tile].source;
+            sheetrow[static_cast<std::size_t>(tile * (plan.tilewidth + linewidth) + block)] = {
+                mean[source.redindex], mean[source.greenindex], mean[source.blueindex]};
+        }
+    }
+}
+
 }  // namespace
 
 convsettings settingsof(const geometry &g, std::FILE *input)
@@ -150,14 +186,14 @@ void writesheet(std::FILE *input, const geometry &g, std::FILE *out)
     const long long start = inputposition(input);
     rowreader reader = makerowreader(settingsof(g, input));
     std::vector<unsigned long long> sums(3 * static_cast<std::size_t>(plan.tilewidth));
+    // The columns between tiles keep the line's colour in every row.
     std::vector<pixel> sheetrow(static_cast<std::size_t>(sheetwidth), linecolour);
+    const std::vector<pixel> line(static_cast<std::size_t>(sheetwidth), linecolour);
 
     // The top three tiles, then the bottom three: the image is read twice.
     for (int half = 0; half < 2; half++) {
-        if (half == 1) {
-            std::vector<pixel> line(static_cast<std::size_t>(sheetwidth), linecolour);
+        if (half == 1)
             ppm_writeppmrow(out, line.data(), sheetwidth, 255, 0);
-        }
         label labels[3];
         for (int tile = 0; tile < 3; tile++)
             labels[tile] = makelabel(componentorders[3 * half + tile].option, plan.cut, plan.tilewidth);
@@ -165,30 +201,9 @@ void writesheet(std::FILE *input, const geometry &g, std::FILE *out)
             pm_error("EOF / read error");
         skipbytes(input, g.headerskip);
         for (int blockrow = 0; blockrow < plan.tileheight; blockrow++) {
-            std::fill(sums.begin(), sums.end(), 0ULL);
             int rows = std::min(plan.factor, plan.imagerows - blockrow * plan.factor);
-            for (int r = 0; r < rows; r++) {
-                readrow(reader);
-                for (int x = 0; x < g.width; x++) {
-                    unsigned long long *block = &sums[3 * static_cast<std::size_t>(x / plan.factor)];
-                    block[0] += static_cast<unsigned long long>(reader.pixelrow[x].r);
-                    block[1] += static_cast<unsigned long long>(reader.pixelrow[x].g);
-                    block[2] += static_cast<unsigned long long>(reader.pixelrow[x].b);
-                }
-            }
-            for (int block = 0; block < plan.tilewidth; block++) {
-                unsigned long long count =
-                    static_cast<unsigned long long>(rows) *
-                    static_cast<unsigned long long>(std::min(plan.factor, g.width - block * plan.factor));
-                sample mean[3];
-                for (std::size_t k = 0; k < 3; k++)
-                    mean[k] = static_cast<sample>((sums[3 * static_cast<std::size_t>(block) + k] + count / 2) / count);
-                for (int tile = 0; tile < 3; tile++) {
-                    componentsource source = componentorders[3 * half + tile].source;
-                    sheetrow[static_cast<std::size_t>(tile * (plan.tilewidth + linewidth) + block)] = {
-                        mean[source.redindex], mean[source.greenindex], mean[source.blueindex]};
-                }
-            }
+            sumblocks(reader, rows, plan.factor, sums);
+            placeblocks(sums, rows, g.width, plan, half, sheetrow);
             for (int tile = 0; tile < 3; tile++)
                 drawlabelrow(labels[tile], blockrow, &sheetrow[static_cast<std::size_t>(tile * (plan.tilewidth + linewidth))],
                              plan.tilewidth);

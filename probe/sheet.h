@@ -22,8 +22,8 @@ inline constexpr int sheetmaxheight = 1536;
 // 3 x 2 as the help lists them, parted by thin lines, each tile labelled
 // with its option. Each tile is shrunk by one whole factor (the mean of
 // each block) so that the sheet is at most sheetmaxwidth pixels wide; a
-// picture still taller than sheetmaxheight shows its top, and its labels
-// say "(top)".
+// picture too tall, once shrunk, for two rows of tiles within
+// sheetmaxheight shows its top, and its labels say "(top)".
 void writesheet(std::FILE *input, const geometry &g, std::FILE *out);
 
 #endif
