@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "orvane.h"
 #include "probe.h"
 
 namespace {
