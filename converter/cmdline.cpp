@@ -1,7 +1,8 @@
 #include <climits>
 #include <cstring>
 
-#include "convsettings.h"
+#include "cmdline.h"
+#include "orvane.h"
 
 #define USAGE                                                                             \
     "[-headerskip N] [-rowskip N] [-rgb|-rbg|-grb|-gbr|-brg|-bgr] [-interpixel|-interrow] " \
@@ -81,9 +82,8 @@ int argtoint(const char *text)
     return value > INT_MAX ? INT_MAX : static_cast<int>(value);
 }
 
-// The options are tried in this order: -headerskip, -rowskip, the six
-// orders of the table of component orders, -interpixel, -interrow. Each
-// minimum tells its option from every other.
+// The entry of the table of component orders whose option arg names, or
+// null when it names none.
 static const componentorderentry *findorder(const char *arg)
 {
     for (const componentorderentry &entry : componentorders)
@@ -108,7 +108,10 @@ convsettings parsecommandline(int *argcp, char *argv[])
     int argc = *argcp;
     convsettings settings;
 
-    // "-" alone and "" end the options; "--" is tried like any other.
+    // "-" alone and "" end the options; "--" is tried like any other. The
+    // options are tried in this order: -headerskip, -rowskip, the six orders
+    // of the table of component orders, -interpixel, -interrow. Each minimum
+    // tells its option from every other.
     int i = 1;
     for (; i < argc && argv[i][0] == '-' && argv[i][1] != '\0'; i++) {
         const char *arg = argv[i];

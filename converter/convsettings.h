@@ -1,10 +1,9 @@
-// The converter's settings record and the routines that fill and use it.
+// The converter's settings record, and the table of component orders that
+// the option scan and the row readers both read.
 #ifndef CONVSETTINGS_H
 #define CONVSETTINGS_H
 
 #include <cstdio>
-
-#include "orvane.h"
 
 // Which colour each of a pixel's three incoming samples is, named by the
 // colours in the order in which they arrive.
@@ -32,12 +31,12 @@ struct convsettings {
     std::FILE *input = nullptr;
 };
 
-// Where red, green and blue come from: 0, 1 or 2 for the 1st, 2nd or 3rd
-// incoming sample (or component row).
+// Where red, green and blue come from: each an index, 0, 1 or 2 for the
+// 1st, 2nd or 3rd incoming sample (or component row).
 struct componentsource {
-    int r;
-    int g;
-    int b;
+    int redindex;
+    int greenindex;
+    int blueindex;
 };
 
 // Every component order in one place: the option that selects it, the
@@ -64,25 +63,5 @@ constexpr componentsource sourceof(componentorder order)
 {
     return componentorders[order - ORDER_RGB].source;
 }
-
-// Like atoi (leading white space, an optional sign, the leading digits, the
-// rest ignored), but a value beyond the int range saturates to its limit.
-int argtoint(const char *text);
-
-// Reads the command line; a fault ends the process with the usage text.
-convsettings parsecommandline(int *argcp, char *argv[]);
-
-// Runs the whole conversion to standard output and ends the process.
-[[noreturn]] void convert(const convsettings &settings);
-
-// Discards count bytes of input (none when count is 0 or less); input that
-// ends first ends the run with "EOF / read error".
-void skipbytes(std::FILE *input, int count);
-
-// Read one image row into pixelrow, pixel by pixel or as three component
-// rows; a short input ends the run with "EOF / read error".
-void readpixelrow(std::FILE *input, const convsettings &settings, pixel *pixelrow);
-void readcomponentrows(std::FILE *input, const convsettings &settings, sample *componentrows[3],
-                       pixel *pixelrow);
 
 #endif

@@ -1,4 +1,7 @@
-#include "convsettings.h"
+#include "rowreaders.h"
+
+#include <cstdlib>
+
 #include "widening.h"
 
 static const char eoferror[] = "EOF / read error";
@@ -35,23 +38,50 @@ static const unsigned char *bytesof(const sample *row)
     return reinterpret_cast<const unsigned char *>(row);
 }
 
-void readpixelrow(std::FILE *input, const convsettings &settings, pixel *pixelrow)
+static void readpixelrow(const convsettings &settings, pixel *pixelrow)
 {
-    readbytes(input, pixelrow, 3 * static_cast<std::size_t>(settings.width));
+    readbytes(settings.input, pixelrow, 3 * static_cast<std::size_t>(settings.width));
     widenpixels(pixelrow, settings.width, sourceof(settings.order));
-    skipbytes(input, settings.rowskip);
+    skipbytes(settings.input, settings.rowskip);
 }
 
-void readcomponentrows(std::FILE *input, const convsettings &settings, sample *componentrows[3],
-                       pixel *pixelrow)
+static void readcomponentrows(const convsettings &settings, sample *const componentrows[3], pixel *pixelrow)
 {
     // All three component rows, each with its skip, come in before any pixel.
     // Each keeps the bytes as read, and the pixels are assembled from those.
     for (int k = 0; k < 3; k++) {
-        readbytes(input, componentrows[k], static_cast<std::size_t>(settings.width));
-        skipbytes(input, settings.rowskip);
+        readbytes(settings.input, componentrows[k], static_cast<std::size_t>(settings.width));
+        skipbytes(settings.input, settings.rowskip);
     }
     componentsource source = sourceof(settings.order);
-    assemblepixels(bytesof(componentrows[source.r]), bytesof(componentrows[source.g]),
-                   bytesof(componentrows[source.b]), pixelrow, settings.width);
+    assemblepixels(bytesof(componentrows[source.redindex]), bytesof(componentrows[source.greenindex]),
+                   bytesof(componentrows[source.blueindex]), pixelrow, settings.width);
+}
+
+rowreader makerowreader(const convsettings &settings)
+{
+    rowreader reader = {settings, nullptr, {nullptr, nullptr, nullptr}};
+    reader.pixelrow = static_cast<pixel *>(pm_allocrow(settings.width, sizeof(pixel)));
+    if (settings.interleave == INTERROW)
+        for (sample *&row : reader.componentrows)
+            row = static_cast<sample *>(pm_allocrow(settings.width, sizeof(sample)));
+    return reader;
+}
+
+void readrow(rowreader &reader)
+{
+    if (reader.settings.interleave == INTERROW)
+        readcomponentrows(reader.settings, reader.componentrows, reader.pixelrow);
+    else
+        readpixelrow(reader.settings, reader.pixelrow);
+}
+
+void freerowreader(rowreader &reader)
+{
+    for (sample *&row : reader.componentrows) {
+        std::free(row);
+        row = nullptr;
+    }
+    std::free(reader.pixelrow);
+    reader.pixelrow = nullptr;
 }

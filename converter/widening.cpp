@@ -17,7 +17,7 @@ static void widenpixelrange(pixel *row, int first, int end, componentsource sour
     const unsigned char *bytes = reinterpret_cast<const unsigned char *>(row);
     for (int col = end; col-- > first;) {
         const unsigned char *incoming = bytes + 3 * static_cast<std::size_t>(col);
-        row[col] = {incoming[source.r], incoming[source.g], incoming[source.b]};
+        row[col] = {incoming[source.redindex], incoming[source.greenindex], incoming[source.blueindex]};
     }
 }
 
@@ -51,9 +51,9 @@ static void storepixelpair(pixel *out, std::uint64_t redgreen, std::uint64_t blu
 static void widenpixelsportable(pixel *row, int width, componentsource source)
 {
     const unsigned char *bytes = reinterpret_cast<const unsigned char *>(row);
-    const std::size_t r = static_cast<std::size_t>(source.r);
-    const std::size_t g = static_cast<std::size_t>(source.g);
-    const std::size_t b = static_cast<std::size_t>(source.b);
+    const std::size_t r = static_cast<std::size_t>(source.redindex);
+    const std::size_t g = static_cast<std::size_t>(source.greenindex);
+    const std::size_t b = static_cast<std::size_t>(source.blueindex);
     int paired = width - width % 2;
     widenpixelrange(row, paired, width, source);
     for (int col = paired - 2; col >= 0; col -= 2) {
@@ -91,7 +91,7 @@ static const int zeroesabove = static_cast<int>(0x80808000u);
 
 static void fillwideningmasks(int *masks, int samples, componentsource source)
 {
-    const int from[3] = {source.r, source.g, source.b};
+    const int from[3] = {source.redindex, source.greenindex, source.blueindex};
     for (int n = 0; n < samples; n++) {
         int windowstart = n < 12 ? 0 : 8;
         masks[n] = zeroesabove | (3 * (n / 3) + from[n % 3] - windowstart);
@@ -256,7 +256,7 @@ static void widenpixelsneon(pixel *row, int width, componentsource source)
     widenpixelrange(row, grouped, width, source);
     for (int col = grouped - 16; col >= 0; col -= 16) {
         uint8x16x3_t incoming = vld3q_u8(bytes + 3 * static_cast<std::size_t>(col));
-        storepixelsneon(incoming.val[source.r], incoming.val[source.g], incoming.val[source.b], row + col);
+        storepixelsneon(incoming.val[source.redindex], incoming.val[source.greenindex], incoming.val[source.blueindex], row + col);
     }
 }
 

@@ -1,13 +1,14 @@
 // A row is read as bytes straight into the storage of the row that will
 // hold it, so no read needs a buffer of its own: a pixel row's bytes are
 // widened there into pixels (a pixel takes twelve bytes), and the pixels of
-// row-interleaved input are assembled from the bytes of its three sample rows.
+// row-interleaved input are assembled from the bytes of its three component rows.
 #ifndef WIDENING_H
 #define WIDENING_H
 
 #include <span>
 
 #include "convsettings.h"
+#include "orvane.h"
 
 // Turns the first 3 x width bytes of row's storage into width pixels, in
 // place; each pixel takes red, green and blue from its three bytes as source

@@ -33,10 +33,14 @@ static std::FILE *filebufferowner = nullptr;
 // goes out whole, by one fwrite, when it is full, when standard output is
 // closed and when a failure ends the process. Any other stream's bytes pass
 // through it too, and leave it before the writer returns.
-static unsigned char outputbuffer[streambuffersize];
-static std::size_t pendingbytes = 0;
-static std::FILE *pendingstream = nullptr;  // where the pending bytes go
-static bool ownsstandardoutput = false;
+struct outputstate {
+    unsigned char buffer[streambuffersize];
+    std::size_t pending = 0;        // bytes in buffer waiting to go out
+    std::FILE *stream = nullptr;    // where they go
+    bool ownsstandardoutput = false;
+};
+
+static outputstate output;
 
 static bool isseparator(char c)
 {
@@ -97,7 +101,7 @@ void ppm_init(int *argcp, char *argv[])
 {
     std::setvbuf(stdin, stdinbuffer, _IOFBF, streambuffersize);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    ownsstandardoutput = true;
+    output.ownsstandardoutput = true;
     if (*argcp >= 1)
         setprogramname(argv[0]);
     if (*argcp >= 2 && pm_helptext != nullptr && std::strcmp(argv[1], "--help") == 0)
@@ -152,9 +156,9 @@ static void writemessage(const char *text)
 // They are not pending afterwards either way, so no failure tries them twice.
 static bool flushpending()
 {
-    std::size_t count = pendingbytes;
-    pendingbytes = 0;
-    return count == 0 || std::fwrite(outputbuffer, 1, count, pendingstream) == count;
+    std::size_t count = output.pending;
+    output.pending = 0;
+    return count == 0 || std::fwrite(output.buffer, 1, count, output.stream) == count;
 }
 
 // Writes one line of report to standard error. Standard output goes first
@@ -217,32 +221,38 @@ void pm_error(const char *message)
 // pending for another stream, or a full buffer, go out first.
 static std::size_t roomfor(std::FILE *out)
 {
-    if (out != pendingstream || pendingbytes == sizeof outputbuffer) {
+    if (out != output.stream || output.pending == sizeof output.buffer) {
         if (!flushpending())
             writefailed();
-        pendingstream = out;
+        output.stream = out;
     }
-    return sizeof outputbuffer - pendingbytes;
+    return sizeof output.buffer - output.pending;
 }
 
-// Bytes stay pending only for the standard output that the library owns.
-static void finishwrite(std::FILE *out)
+// Puts count items into the output buffer for out, one byte each, as many
+// at a time as the buffer has room for: put(items, part, bytes) turns part
+// items into the bytes. Bytes stay pending only for the standard output
+// that the library owns; any other stream gets them before this returns.
+template <typename item, typename putter>
+static void writeitems(std::FILE *out, const item *items, std::size_t count, putter put)
 {
-    if ((out != stdout || !ownsstandardoutput) && !flushpending())
+    while (count > 0) {
+        std::size_t room = roomfor(out);
+        std::size_t part = count < room ? count : room;
+        put(items, part, output.buffer + output.pending);
+        output.pending += part;
+        items += part;
+        count -= part;
+    }
+    if ((out != stdout || !output.ownsstandardoutput) && !flushpending())
         writefailed();
 }
 
 static void writebytes(std::FILE *out, const char *bytes, std::size_t count)
 {
-    while (count > 0) {
-        std::size_t room = roomfor(out);
-        std::size_t part = count < room ? count : room;
-        std::memcpy(outputbuffer + pendingbytes, bytes, part);
-        pendingbytes += part;
-        bytes += part;
-        count -= part;
-    }
-    finishwrite(out);
+    writeitems(out, bytes, count, [](const char *from, std::size_t part, unsigned char *to) {
+        std::memcpy(to, from, part);
+    });
 }
 
 // Opens name for reading in binary mode; null with errno set when it cannot
@@ -353,7 +363,7 @@ void pm_close(std::FILE *stream)
         std::fclose(stream);  // nothing of an input is lost by a failed close
         return;
     }
-    if (stream == pendingstream && !flushpending())
+    if (stream == output.stream && !flushpending())
         writefailed();
     if (std::fflush(stream) != 0 || std::ferror(stream))
         writefailed();
@@ -395,16 +405,6 @@ void ppm_writeppmrow(std::FILE *out, const pixel *row, int cols, sample maxval, 
 {
     (void)maxval;
     (void)format;
-    // Packed straight into the output buffer, as much at a time as it holds.
-    const sample *samples = &row[0].r;
-    std::size_t count = 3 * static_cast<std::size_t>(cols);
-    while (count > 0) {
-        std::size_t room = roomfor(out);
-        std::size_t part = count < room ? count : room;
-        packsamples(samples, part, outputbuffer + pendingbytes);
-        pendingbytes += part;
-        samples += part;
-        count -= part;
-    }
-    finishwrite(out);
+    // Packed straight into the output buffer.
+    writeitems(out, &row[0].r, 3 * static_cast<std::size_t>(cols), packsamples);
 }

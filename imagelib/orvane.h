@@ -10,7 +10,11 @@
 #include <cstdint>
 #include <cstdio>
 
-// One colour value, 0 to 255 here.
+// One colour value, 0 to 255 here. A sample takes 32 bits and a pixel row
+// holds three of them a pixel, although every value fits a byte: that is
+// the library's contract, and it costs work. A reader widens each input
+// byte into a sample, and the writer packs each sample back into a byte;
+// both steps have vector code for the processors that run it.
 typedef std::int32_t sample;
 
 struct pixel {
@@ -70,7 +74,10 @@ void pm_close(std::FILE *stream);
 
 // Storage for count elements of size bytes each; never null. A count below
 // 1, a product that overflows, or an allocation that fails is reported
-// with the element count and ends the process. Rows live until exit.
+// with the element count and ends the process. The storage comes from
+// malloc: the converter keeps its rows until the process ends, and a caller
+// that goes on working after its rows (the probe's sheet, the tests) frees
+// them with std::free.
 void *pm_allocrow(int count, std::size_t size);
 
 // Storage for size bytes (one at the least); never null. An allocation that
@@ -80,13 +87,16 @@ void *pm_allocrow(int count, std::size_t size);
 // process ends.
 void *pm_allocbytes(std::size_t size, const char *purpose);
 
-// Writes the header of a binary PPM image ("P6"). maxval must be 1 to 255
-// and format must be 0, the only form there is. A failed write is reported
-// and ends the process.
+// Writes the header of a binary PPM image: "P6", cols, rows and maxval as
+// given, each on its own line. maxval is written, not checked, and format
+// is ignored: binary P6 is the only form the writer makes. A failed write
+// is reported and ends the process.
 void ppm_writeppminit(std::FILE *out, int cols, int rows, sample maxval, int format);
 
-// Writes one row of cols pixels as bytes red, green, blue. A failed write
-// is reported and ends the process.
+// Writes one row of cols pixels as bytes red, green, blue: the low byte of
+// each sample, whatever the header said. maxval and format are ignored; a
+// sample above 255 is not scaled or clipped. A failed write is reported
+// and ends the process.
 void ppm_writeppmrow(std::FILE *out, const pixel *row, int cols, sample maxval, int format);
 
 // The single way the library ends the process. The product build exits;

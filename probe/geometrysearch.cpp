@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 
+#include "orvane.h"
 #include "search.h"
 
 namespace {

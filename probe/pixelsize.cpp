@@ -256,12 +256,14 @@ classsums addclasses(const probesample &sampled, const long long *offsets, int c
     return c;
 }
 
-// The mean difference of the bytes lag apart, over the stretches.
+// The mean difference of the bytes lag apart (lag below 0: the byte that
+// far before), over the stretches.
 double lagdifference(const probesample &sampled, const long long *offsets, int count, long long lag)
 {
     double total = 0, summed = 0;
     for (int s = 0; s < count; s++) {
-        const probewindow *window = windowholding(sampled, offsets[s], offsets[s] + stretchbytes + lag);
+        const probewindow *window =
+            windowholding(sampled, offsets[s] + std::min(0LL, lag), offsets[s] + stretchbytes + std::max(0LL, lag));
         if (window == nullptr)
             continue;
         const unsigned char *here = window->bytes + (offsets[s] - window->offset);
@@ -327,7 +329,9 @@ bool componentrowsshow(const probesample &sampled, const long long *offsets, int
     probevector<float> seams;
     if (stride % 3 == 0 && seamsinthirds(sampled, stride, seams))
         return true;
-    const long long period = stride;
+    // The component rows of a picture on a plain ground (a drawing's white
+    // margins) meet without a seam; then they dip a third of a row apart.
+    const long long period = stride % 3 == 0 && dipsat(sampled, offsets, count, stride / 3) ? stride / 3 : stride;
     if (!dipsat(sampled, offsets, count, period))
         return false;
     classsums c;
@@ -360,10 +364,7 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, otherp
         return std::max(spreadof(addclasses(sampled, offsets.data(), count, stride, k, 1), k),
                         spreadof(addclasses(sampled, offsets.data(), count, stride, k, 2), k));
     };
-    auto level = [&](long long lag) {
-        classsums c = addclasses(sampled, offsets.data(), count, stride, 1, lag);
-        return c.count[0] > 0 ? c.sum[0] / c.count[0] : 0;
-    };
+    auto level = [&](long long lag) { return lagdifference(sampled, offsets.data(), count, -lag); };
     double three = spread(3), evensize = std::max(spread(2), spread(4));
     // Classes modulo 2 or 4 far more marked than modulo 3, or bytes 2 or 4
     // apart far more alike than those 1 or 3 apart (where flat colours

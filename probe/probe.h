@@ -1,18 +1,16 @@
-// The probe: finds the geometry of a raw file (layout, row stride, width,
-// padding, header and height) from its bytes alone, and prints the commands
-// that convert it. It only analyses; converting stays with the converter's
-// readers and the library's writer.
+// The probe's search: finds the geometry of a raw file (layout, row stride,
+// width, padding, header and height) from its bytes alone. It only
+// analyses; converting stays with the converter's readers and the library's
+// writer. probeinput.h takes the bytes, probecommand.h prints the commands,
+// sheet.h draws the sheet.
 #ifndef PROBE_H
 #define PROBE_H
-
-#include <cstdio>
-#include <string>
 
 #include "convsettings.h"
 
 // Bytes taken from the input for the analysis: all of a small file or of a
 // stream, or windows spread over a large regular file. The first window
-// starts at offset 0; the last ends at the end of the input.
+// starts at offset 0 (where the input stood); the last ends at its end.
 struct probewindow {
     long long offset;
     const unsigned char *bytes;
@@ -22,6 +20,8 @@ struct probewindow {
 inline constexpr int maxprobewindows = 10;
 
 struct probesample {
+    long long start = 0;        // where a regular file stood when the probe began;
+                                // size and every offset count from there
     long long size = 0;         // bytes in the input; for a stream, the bytes read
     bool regularfile = false;   // the input can seek, and size is all of it
     bool streamcut = false;     // a stream held more than the probe reads
@@ -66,39 +66,10 @@ struct otherpixels {
 
 inline constexpr int maxcandidates = 5;
 
-// Reads what the analysis needs from input: a regular file by seeking, any
-// other stream from its start up to probestreamlimit. A read error ends the
-// run with "EOF / read error".
-probesample readprobesample(std::FILE *input);
-
 // Finds up to maxcandidates geometries for the sampled input, best first,
 // and returns how many; 0 when the bytes show no picture of three bytes a
 // pixel. Then other, when given, says what they look like instead.
 int findgeometries(const probesample &sampled, geometry candidates[maxcandidates], otherpixels *other = nullptr);
 
-// The evidence of a line: what g's padding and header bytes are (zeros,
-// 0xff, another constant, text, other bytes), in words with a leading
-// space and parentheses, empty where there are none; and its confidence,
-// marked unsure below unsurebelow percent.
-inline constexpr int unsurebelow = 50;
-std::string paddingwords(const probesample &sampled, const geometry &g);
-std::string headerwords(const probesample &sampled, const geometry &g);
-std::string confidencewords(const geometry &g);
-
-// One line: the command that converts name as g says, then its evidence.
-void printcandidate(std::FILE *out, const geometry &g, const char *name, const probesample &sampled);
-
-// Converts g's image from the start of input (a seekable stream) in all six
-// component orders and writes them to out as one PPM: the orders tiled 3 x 2
-// as the help lists them, each shrunk by one whole factor (the mean of each
-// block) so that the sheet is at most sheetmaxwidth pixels wide.
-inline constexpr int sheetmaxwidth = 1536;
-void writesheet(std::FILE *input, const geometry &g, std::FILE *out);
-
-// "--probe" as the first argument.
-bool isprobecommand(int argc, char *argv[]);
-
-// Runs "ppmwrap --probe [--sheet] FILE" and ends the process.
-[[noreturn]] void runprobe(int *argcp, char *argv[]);
 
 #endif

@@ -1,9 +1,19 @@
 // "ppmwrap --probe [--sheet] FILE": the command line of the probe, and the
 // lines it prints.
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include <cerrno>
 #include <cstring>
 #include <string>
 
-#include "probe.h"
+#include "orvane.h"
+#include "probecommand.h"
+#include "report.h"
+#include "probeinput.h"
+#include "sheet.h"
 
 namespace {
 
@@ -66,18 +76,18 @@ std::string shellword(const char *name)
     return word;
 }
 
-// A stream that cannot seek is converted again from a copy of the bytes the
-// probe read, as they are all the sheet can show.
-std::FILE *seekablecopy(const probesample &sampled)
+// A file the probe opens takes the lowest free descriptor; were standard
+// input, output or error closed, the file would stand in for it, and
+// standard output's bytes (the sheet) would go into it. So each closed one
+// is given /dev/null first, read-only: standard input then reads nothing,
+// and a write to standard output or error fails as it would have.
+void occupyclosedstandarddescriptors()
 {
-    std::FILE *copy = std::tmpfile();
-    if (copy == nullptr)
-        pm_error("cannot make a temporary file for the sheet");
-    const probewindow &window = sampled.windows[0];
-    if (std::fwrite(window.bytes, 1, static_cast<std::size_t>(window.length), copy) !=
-        static_cast<std::size_t>(window.length))
-        pm_error("cannot write the temporary file for the sheet");
-    return copy;
+#ifndef _WIN32
+    for (int descriptor = 0; descriptor <= 2; descriptor++)
+        if (fcntl(descriptor, F_GETFD) == -1 && errno == EBADF && open("/dev/null", O_RDONLY) != descriptor)
+            pm_error("cannot open /dev/null in place of a closed standard descriptor");
+#endif
 }
 
 // What the probe saw where the pixels are not three bytes, with the size
@@ -148,6 +158,7 @@ bool isprobecommand(int argc, char *argv[])
 
 void runprobe(int *argcp, char *argv[])
 {
+    occupyclosedstandarddescriptors();
     ppm_init(argcp, argv);
     int argc = *argcp;
     int i = 2;
@@ -169,7 +180,7 @@ void runprobe(int *argcp, char *argv[])
         pm_error("no image geometry found");
 
     if (sheet) {
-        std::FILE *source = sampled.regularfile ? input : seekablecopy(sampled);
+        std::FILE *source = restartinput(input, sampled);
         writesheet(source, candidates[0], stdout);
         if (source != input)
             std::fclose(source);

@@ -2,6 +2,7 @@
 // are, and how sure the probe is.
 #include <cstdio>
 
+#include "report.h"
 #include "search.h"
 
 namespace {

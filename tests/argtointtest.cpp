@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "convsettings.h"
+#include "cmdline.h"
 
 namespace {
 

@@ -66,22 +66,6 @@ TEST(ppmwriter, writesbinaryheaderandrowsasredgreenblue)
     EXPECT_EQ(text, std::string("P6\n2 2\n255\n\x01\x02\x03\xff\x00\x0a\x0d\x1a\x00\x07\x08\x09", 23));
 }
 
-TEST(ppmwriter, widerowstaysexact)
-{
-    std::string text = writtenby([](std::FILE *out) {
-        static pixel row[100001];
-        for (int i = 0; i < 100001; i++)
-            row[i] = {i & 0xff, (i >> 8) & 0xff, (i * 7) & 0xff};
-        ppm_writeppmrow(out, row, 100001, 255, 0);
-    });
-    ASSERT_EQ(text.size(), 300003u);
-    for (std::size_t i = 0; i < 100001; i += 997) {
-        EXPECT_EQ(static_cast<unsigned char>(text[3 * i]), i & 0xff);
-        EXPECT_EQ(static_cast<unsigned char>(text[3 * i + 1]), (i >> 8) & 0xff);
-        EXPECT_EQ(static_cast<unsigned char>(text[3 * i + 2]), (i * 7) & 0xff);
-    }
-}
-
 // The writer packs rows into an output buffer of a fixed size: a row wider
 // than the buffer goes out in parts, and the rows around it must come out
 // whole, each at its own width.

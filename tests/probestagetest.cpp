@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "photograph.h"
+#include "report.h"
 #include "search.h"
 
 namespace {

@@ -4,9 +4,11 @@
 // the row shows under the address sanitizer.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 
+#include "orders.h"
 #include "packing.h"
 #include "vectorpaths.h"
 #include "widening.h"
@@ -28,10 +30,13 @@ struct namedorder {
     const char *letters;
 };
 
-const namedorder orders[] = {
-    {ORDER_RGB, "rgb"}, {ORDER_RBG, "rbg"}, {ORDER_GRB, "grb"},
-    {ORDER_GBR, "gbr"}, {ORDER_BRG, "brg"}, {ORDER_BGR, "bgr"},
-};
+// The orders in the shared table's sequence, which is that of their values.
+const std::array<namedorder, 6> orders = [] {
+    std::array<namedorder, 6> named;
+    for (int index = 0; index < 6; index++)
+        named[static_cast<std::size_t>(index)] = {static_cast<componentorder>(ORDER_RGB + index), ordernames[index]};
+    return named;
+}();
 
 int positionof(char colour, const char *letters)
 {
@@ -62,7 +67,7 @@ TEST(widening, everypathwidenspixelsineveryorder)
 
 // Row-interleaved input: the three rows hold the bytes as read, the 1st,
 // 2nd and 3rd component, and the order names the colour of each. Each row
-// here is exactly its bytes (the converter's sample rows have room to
+// here is exactly its bytes (the converter's component rows have room to
 // spare), so that a read past them shows under the address sanitizer.
 TEST(widening, everypathassemblespixelsfromthebytesofthreerowsineveryorder)
 {
@@ -78,7 +83,7 @@ TEST(widening, everypathassemblespixelsfromthebytesofthreerowsineveryorder)
                 }
                 componentsource source = sourceof(named.order);
                 pixel *row = static_cast<pixel *>(pm_allocrow(width, sizeof(pixel)));
-                path.assemblepixels(components[source.r], components[source.g], components[source.b], row, width);
+                path.assemblepixels(components[source.redindex], components[source.greenindex], components[source.blueindex], row, width);
                 for (int col = 0; col < width; col++) {
                     ASSERT_EQ(row[col].r, inputbyte(positionof('r', named.letters) * width + col)) << "column " << col;
                     ASSERT_EQ(row[col].g, inputbyte(positionof('g', named.letters) * width + col)) << "column " << col;

@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "convsettings.h"
+#include "cmdline.h"
+#include "driver.h"
+#include "orders.h"
 
 namespace {
 
@@ -63,8 +65,7 @@ struct modelresult {
 // the incoming sample that the order's name puts it at.
 modelresult model(const convsettings &settings, const std::vector<char> &input)
 {
-    static const char *const ordernames[] = {"rgb", "rbg", "grb", "gbr", "brg", "bgr"};
-    const std::string order = ordernames[settings.order - 1];
+    const std::string order = ordernames[settings.order - ORDER_RGB];
     const std::size_t width = static_cast<std::size_t>(settings.width);
     const std::size_t rowskip = settings.rowskip > 0 ? static_cast<std::size_t>(settings.rowskip) : 0;
     std::size_t at = settings.headerskip > 0 ? static_cast<std::size_t>(settings.headerskip) : 0;

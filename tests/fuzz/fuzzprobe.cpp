@@ -8,6 +8,8 @@
 #include <cstdlib>
 
 #include "probe.h"
+#include "probecommand.h"
+#include "sheet.h"
 
 namespace {
 

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "probe.h"
+#include "orvane.h"
+#include "probecommand.h"
+#include "probeinput.h"
 
 int main(int argc, char *argv[])
 {

@@ -1,240 +1,19 @@
-// Runs the built converter as a user would: arguments, bytes on standard
-// input or in a named file, and checks every byte of standard output, the
-// message on standard error and the exit status.
-//
-// PPMWRAP_COMMAND names the command under test, split at spaces (default:
-// the executable of this build), so the same table can drive another build
-// of it, such as "wine /abs/path/ppmwrap.exe".
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <initializer_list>
-#include <random>
-#include <sstream>
-#include <string>
-#include <thread>
-#include <vector>
+// The conversion end to end: every byte of standard output, the message
+// on standard error and the exit status, for the command lines and inputs
+// that users and scripts give it.
+#include "endtoend.h"
+#include "orders.h"
 
 namespace {
 
-// Where the child's standard output goes: a file, /dev/full, nowhere (the
-// descriptor closed), or a pipe whose reader has gone, with SIGPIPE left to
-// its default or ignored as some parent processes do.
-enum class output { file, devfull, closed, brokenpipe, brokenpipeignoringsigpipe };
+class conversion : public testing::TestWithParam<endtoendcase> {};
 
-struct runresult {
-    std::string out;
-    std::string err;
-    int status = -1;     // exit status, or -1 when ended by a signal
-    int signal = 0;      // the signal that ended it, if one did
-    bool hung = false;  // still running after a minute, and killed
-};
+TEST_P(conversion, convertsbytesexactly) { expectrun(GetParam()); }
 
-std::string bytes(std::initializer_list<int> values)
-{
-    std::string text;
-    for (int value : values)
-        text.push_back(static_cast<char>(value));
-    return text;
-}
-
-// Counting bytes 1, 2, 3, ... as a fixture that shows any misplaced byte.
-std::string counting(int count, int first = 1)
-{
-    std::string text;
-    for (int i = 0; i < count; i++)
-        text.push_back(static_cast<char>((first + i) & 0xff));
-    return text;
-}
-
-// Bytes with no period, so that a sample taken from a wrong offset shows.
-std::string noise(std::size_t count)
-{
-    std::minstd_rand generator(20261216);
-    std::string text(count, '\0');
-    for (char &byte : text)
-        byte = static_cast<char>(generator() & 0xff);
-    return text;
-}
-
-std::string ppm(int width, int height, const std::string &samples)
-{
-    return "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n" + samples;
-}
-
-const std::string usage =
-    "usage: ppmwrap [-headerskip N] [-rowskip N] [-rgb|-rbg|-grb|-gbr|-brg|-bgr] "
-    "[-interpixel|-interrow] <width> <height> [rawfile]\n";
-const std::string eoferror = "ppmwrap: EOF / read error\n";
-
-std::vector<std::string> commandundertest()
-{
-    const char *setting = std::getenv("PPMWRAP_COMMAND");
-    std::istringstream words(setting != nullptr && *setting != '\0' ? setting : PPMWRAP_DEFAULT);
-    std::vector<std::string> command;
-    for (std::string word; words >> word;)
-        command.push_back(word);
-    return command;
-}
-
-bool underwine()
-{
-    return commandundertest().front().find("wine") != std::string::npos;
-}
-
-bool underqemu()
-{
-    return commandundertest().front().find("qemu") != std::string::npos;
-}
-
-std::string readfile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writefile(const std::string &path, const std::string &contents)
-{
-    std::ofstream(path, std::ios::binary) << contents;
-}
-
-// A fresh working folder for each run; the input is always there as
-// "input.raw", and standard input reads it too when stdinfeeds is set.
-std::string makeworkfolder()
-{
-    char pattern[] = "/tmp/ppmwraptest.XXXXXX";
-    const char *folder = mkdtemp(pattern);
-    if (folder == nullptr)
-        std::abort();
-    return folder;
-}
-
-// Every run but those under wine, qemu or the address sanitizer (all of
-// which reserve vast address ranges) gets a few gigabytes of address space,
-// so that an allocation too big for it fails the same way on every machine.
-const rlim_t addressspacelimit = rlim_t(4) << 30;
-
-bool limitaddressspace()
-{
-#ifdef PPMWRAP_SANITIZED
-    return false;
-#else
-    return !underwine() && !underqemu();
-#endif
-}
-
-// prepare, when given, lays out more files in the working folder first.
-runresult run(const std::vector<std::string> &args, const std::string &input, bool stdinfeeds = true,
-              output out = output::file, const std::function<void(const std::string &folder)> &prepare = nullptr)
-{
-    std::string folder = makeworkfolder();
-    writefile(folder + "/input.raw", input);
-    if (prepare)
-        prepare(folder);
-    std::vector<std::string> command = commandundertest();
-    command.insert(command.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (std::string &word : command)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    int pipeends[2] = {-1, -1};
-    if ((out == output::brokenpipe || out == output::brokenpipeignoringsigpipe) && pipe(pipeends) != 0)
-        std::abort();
-    if (pipeends[0] != -1)
-        close(pipeends[0]);  // the reader is gone before the writer starts
-
-    pid_t child = fork();
-    if (child == 0) {
-        if (chdir(folder.c_str()) != 0)
-            _exit(127);
-        dup2(open(stdinfeeds ? "input.raw" : "/dev/null", O_RDONLY), 0);
-        dup2(open("stderr", O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-        std::signal(SIGPIPE, out == output::brokenpipeignoringsigpipe ? SIG_IGN : SIG_DFL);
-        if (limitaddressspace()) {
-            rlimit limit = {addressspacelimit, addressspacelimit};
-            setrlimit(RLIMIT_AS, &limit);
-        }
-        switch (out) {
-        case output::file: dup2(open("stdout", O_WRONLY | O_CREAT | O_TRUNC, 0600), 1); break;
-        case output::devfull: dup2(open("/dev/full", O_WRONLY), 1); break;
-        case output::closed: close(1); break;
-        case output::brokenpipe:
-        case output::brokenpipeignoringsigpipe: dup2(pipeends[1], 1); break;
-        }
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    if (pipeends[1] != -1)
-        close(pipeends[1]);
-
-    runresult result;
-    int waited = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (waitpid(child, &waited, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            result.hung = true;
-            kill(child, SIGKILL);
-            waitpid(child, &waited, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    result.out = readfile(folder + "/stdout");
-    result.err = readfile(folder + "/stderr");
-    result.status = WIFEXITED(waited) ? WEXITSTATUS(waited) : -1;
-    result.signal = WIFSIGNALED(waited) ? WTERMSIG(waited) : 0;
-    std::error_code removal;
-    std::filesystem::remove_all(folder, removal);
-    EXPECT_FALSE(removal) << "cannot remove " << folder << ": " << removal.message();
-    return result;
-}
-
-struct endtoendcase {
-    const char *name;
-    std::vector<std::string> args;
-    std::string input;
-    std::string out;  // expected standard output, every byte
-    std::string err;  // expected standard error, every byte
-    int status;
-};
-
-void PrintTo(const endtoendcase &c, std::ostream *os) { *os << c.name; }
-
-class endtoend : public testing::TestWithParam<endtoendcase> {};
-
-TEST_P(endtoend, convertsbytesexactly)
-{
-    const endtoendcase &c = GetParam();
-    runresult result = run(c.args, c.input);
-    EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, c.err);
-    EXPECT_EQ(result.status, c.status);
-}
-
-std::string casename(const testing::TestParamInfo<endtoendcase> &info) { return info.param.name; }
-
-const std::string sixbytes = bytes({1, 2, 3, 4, 5, 6});
-
-INSTANTIATE_TEST_SUITE_P(orders, endtoend, testing::Values(
+// Every order in both layouts is checked by conversionwidths below; these
+// are the defaults, and the order options as users write them.
+INSTANTIATE_TEST_SUITE_P(orders, conversion, testing::Values(
     endtoendcase{"rgbisdefault", {"2", "1"}, sixbytes, ppm(2, 1, bytes({1, 2, 3, 4, 5, 6})), "", 0},
-    endtoendcase{"rgb", {"-rgb", "2", "1"}, sixbytes, ppm(2, 1, bytes({1, 2, 3, 4, 5, 6})), "", 0},
-    endtoendcase{"rbg", {"-rbg", "2", "1"}, sixbytes, ppm(2, 1, bytes({1, 3, 2, 4, 6, 5})), "", 0},
-    endtoendcase{"grb", {"-grb", "2", "1"}, sixbytes, ppm(2, 1, bytes({2, 1, 3, 5, 4, 6})), "", 0},
-    endtoendcase{"gbr", {"-gbr", "2", "1"}, sixbytes, ppm(2, 1, bytes({3, 1, 2, 6, 4, 5})), "", 0},
-    endtoendcase{"brg", {"-brg", "2", "1"}, sixbytes, ppm(2, 1, bytes({2, 3, 1, 5, 6, 4})), "", 0},
-    endtoendcase{"bgr", {"-bgr", "2", "1"}, sixbytes, ppm(2, 1, bytes({3, 2, 1, 6, 5, 4})), "", 0},
     endtoendcase{"lastorderwins", {"-bgr", "-gbr", "-rgb", "-bgr", "2", "1"}, sixbytes,
                  ppm(2, 1, bytes({3, 2, 1, 6, 5, 4})), "", 0},
     endtoendcase{"shortestorderforms", {"-gb", "2", "1"}, sixbytes, ppm(2, 1, bytes({3, 1, 2, 6, 4, 5})), "", 0},
@@ -243,7 +22,7 @@ INSTANTIATE_TEST_SUITE_P(orders, endtoend, testing::Values(
     endtoendcase{"allbytevalues", {"256", "1"}, counting(768, 0), ppm(256, 1, counting(768, 0)), "", 0}),
     casename);
 
-INSTANTIATE_TEST_SUITE_P(skips, endtoend, testing::Values(
+INSTANTIATE_TEST_SUITE_P(skips, conversion, testing::Values(
     endtoendcase{"headerskip", {"-headerskip", "3", "2", "1"}, bytes({9, 9, 9}) + sixbytes, ppm(2, 1, sixbytes), "", 0},
     endtoendcase{"shortestheaderskip", {"-h", "8", "4", "3"}, counting(8 + 36, 200), ppm(4, 3, counting(36, 208)), "", 0},
     endtoendcase{"rowskipaftereveryrow", {"-rowskip", "2", "2", "2"}, counting(16),
@@ -261,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(skips, endtoend, testing::Values(
 
 // A short input keeps the header and every completed row, drops the row
 // under way and ends with the message.
-INSTANTIATE_TEST_SUITE_P(shortinput, endtoend, testing::Values(
+INSTANTIATE_TEST_SUITE_P(shortinput, conversion, testing::Values(
     endtoendcase{"empty", {"2", "1"}, "", ppm(2, 1, ""), eoferror, 1},
     endtoendcase{"insideheaderskip", {"-h", "4", "2", "1"}, bytes({0, 0, 0}), ppm(2, 1, ""), eoferror, 1},
     endtoendcase{"emptywithheaderskip", {"-h", "4", "2", "1"}, "", ppm(2, 1, ""), eoferror, 1},
@@ -272,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(shortinput, endtoend, testing::Values(
     casename);
 
 // Faults of the command line: usage, and nothing on standard output.
-INSTANTIATE_TEST_SUITE_P(commandline, endtoend, testing::Values(
+INSTANTIATE_TEST_SUITE_P(commandline, conversion, testing::Values(
     endtoendcase{"noarguments", {}, "", "", usage, 1},
     endtoendcase{"onlyoptions", {"-bgr", "-interrow"}, "", "", usage, 1},
     endtoendcase{"onepositional", {"2"}, sixbytes, "", usage, 1},
@@ -310,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(commandline, endtoend, testing::Values(
     casename);
 
 // The input from a named file, from "-" and from standard input.
-INSTANTIATE_TEST_SUITE_P(inputs, endtoend, testing::Values(
+INSTANTIATE_TEST_SUITE_P(inputs, conversion, testing::Values(
     endtoendcase{"namedfile", {"-bgr", "2", "1", "input.raw"}, sixbytes, ppm(2, 1, bytes({3, 2, 1, 6, 5, 4})), "", 0},
     endtoendcase{"dashisstandardinput", {"-bgr", "2", "1", "-"}, sixbytes, ppm(2, 1, bytes({3, 2, 1, 6, 5, 4})), "", 0},
     endtoendcase{"missingfile", {"2", "1", "x.raw"}, sixbytes, "", "ppmwrap: cannot open 'x.raw': No such file or directory\n", 1},
@@ -319,60 +98,9 @@ INSTANTIATE_TEST_SUITE_P(inputs, endtoend, testing::Values(
     endtoendcase{"shortnamedfile", {"2", "2", "input.raw"}, counting(7), ppm(2, 2, counting(6)), eoferror, 1}),
     casename);
 
-// A name's control characters are escaped, so that its message stays one
-// line, in the conversion's and the probe's alike. The system's reason
-// differs: Windows calls such a name invalid.
-TEST(endtoendnames, controlcharactersareescapedinmessages)
-{
-    for (const std::vector<std::string> &args :
-         {std::vector<std::string>{"2", "1", "two\nlines\x1b.raw"}, {"--probe", "two\nlines\x1b.raw"}}) {
-        SCOPED_TRACE(args.front());
-        runresult result = run(args, sixbytes);
-        const std::string opening = "ppmwrap: cannot open 'two\\nlines\\x1b.raw': ";
-        EXPECT_EQ(result.err.substr(0, opening.size()), opening);
-        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line only: " << result.err;
-        EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.status, 1);
-    }
-}
-
-// A FIFO as the third positional is opened, and so waits for its writer,
-// before a fourth positional is rejected. The writer here finishes only
-// once the converter has opened the FIFO for reading.
-TEST(endtoendfile, fifoisopenedbeforesurplusargument)
-{
-    if (underwine())
-        GTEST_SKIP() << "a Windows program does not open a FIFO as Linux does";
-    pid_t writer = -1;
-    runresult result = run({"2", "1", "fifo", "extra"}, "", false, output::file, [&](const std::string &folder) {
-        const std::string fifo = folder + "/fifo";
-        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-        writer = fork();
-        if (writer == 0) {
-            int end = open(fifo.c_str(), O_WRONLY);  // blocks until a reader opens it
-            _exit(end >= 0 ? 0 : 1);
-        }
-    });
-    ASSERT_GT(writer, 0);
-    int waited = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (waitpid(writer, &waited, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    bool writerdone = waitpid(writer, &waited, WNOHANG) != 0;
-    if (!writerdone) {
-        kill(writer, SIGKILL);
-        waitpid(writer, &waited, 0);
-    }
-    EXPECT_TRUE(writerdone) << "the FIFO was never opened for reading";
-    EXPECT_FALSE(result.hung);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, usage);
-    EXPECT_EQ(result.status, 1);
-}
-
 // Arguments as scripts and typos produce them. Numbers read like atoi (the
 // leading digits), but saturate at the int limits instead of wrapping.
-INSTANTIATE_TEST_SUITE_P(awkwardarguments, endtoend, testing::Values(
+INSTANTIATE_TEST_SUITE_P(awkwardarguments, conversion, testing::Values(
     endtoendcase{"emptywidth", {"", "1"}, sixbytes, "", usage, 1},
     endtoendcase{"dashalone", {"-"}, sixbytes, "", usage, 1},
     endtoendcase{"doubledashalone", {"--"}, sixbytes, "", usage, 1},
@@ -398,25 +126,9 @@ INSTANTIATE_TEST_SUITE_P(awkwardarguments, endtoend, testing::Values(
     endtoendcase{"directory", {"2", "1", "."}, sixbytes, "", "ppmwrap: cannot open '.': Is a directory\n", 1}),
     casename);
 
-// The address sanitizer notes each allocation it refuses on a line of its
-// own, starting "==".
-std::string withoutsanitizernotes(const std::string &err)
-{
-#ifdef PPMWRAP_SANITIZED
-    std::istringstream lines(err);
-    std::string kept;
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind("==", 0) != 0)
-            kept += line + "\n";
-    return kept;
-#else
-    return err;
-#endif
-}
-
 // Rows too big for the address space: the header is out (it comes first),
 // then a clear message, never a crash.
-TEST(endtoendmemory, rowsthatcannotbeallocated)
+TEST(conversionmemory, rowsthatcannotbeallocated)
 {
     if (underwine())
         GTEST_SKIP() << "wine's address space is not limited here";
@@ -431,13 +143,8 @@ TEST(endtoendmemory, rowsthatcannotbeallocated)
 }
 
 // Row-interleaved: the component rows {1, 2}, {3, 4} and {5, 6}.
-INSTANTIATE_TEST_SUITE_P(interrow, endtoend, testing::Values(
-    endtoendcase{"rgb", {"-interrow", "2", "1"}, sixbytes, ppm(2, 1, bytes({1, 3, 5, 2, 4, 6})), "", 0},
-    endtoendcase{"rbg", {"-interrow", "-rbg", "2", "1"}, sixbytes, ppm(2, 1, bytes({1, 5, 3, 2, 6, 4})), "", 0},
-    endtoendcase{"grb", {"-interrow", "-grb", "2", "1"}, sixbytes, ppm(2, 1, bytes({3, 1, 5, 4, 2, 6})), "", 0},
-    endtoendcase{"gbr", {"-interrow", "-gbr", "2", "1"}, sixbytes, ppm(2, 1, bytes({5, 1, 3, 6, 2, 4})), "", 0},
-    endtoendcase{"brg", {"-interrow", "-brg", "2", "1"}, sixbytes, ppm(2, 1, bytes({3, 5, 1, 4, 6, 2})), "", 0},
-    endtoendcase{"bgr", {"-interrow", "-bgr", "2", "1"}, sixbytes, ppm(2, 1, bytes({5, 3, 1, 6, 4, 2})), "", 0},
+INSTANTIATE_TEST_SUITE_P(interrow, conversion, testing::Values(
+    endtoendcase{"rgbisdefault", {"-interrow", "2", "1"}, sixbytes, ppm(2, 1, bytes({1, 3, 5, 2, 4, 6})), "", 0},
     endtoendcase{"shortestform", {"-interr", "2", "1"}, sixbytes, ppm(2, 1, bytes({1, 3, 5, 2, 4, 6})), "", 0},
     endtoendcase{"interpixeloverrides", {"-interrow", "-interp", "2", "1"}, sixbytes, ppm(2, 1, sixbytes), "", 0},
     endtoendcase{"interrowoverrides", {"-interpixel", "-interr", "2", "1"}, sixbytes,
@@ -454,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(interrow, endtoend, testing::Values(
 
 // An input that ends anywhere in the second image row (in any of its three
 // component rows or any of their skips) keeps only the first row.
-TEST(interrowshortinput, dropstherowunderway)
+TEST(conversionshortinput, interrowdropstherowunderway)
 {
     const std::string firstrow = ppm(2, 2, bytes({1, 4, 7, 2, 5, 8}));
     for (int length = 9; length < 18; length++) {
@@ -475,7 +182,7 @@ const std::string textbytes = bytes({0x0d, 0x0a, 0x1a, 0xff, 0x0d, 0x0a, 0x0a, 0
 const std::string textbytesbgr = bytes({0x1a, 0x0a, 0x0d, 0x0a, 0x0d, 0xff, 0x0a, 0x0d, 0x0a, 0xff, 0x1a, 0x1a,
                                         0x0a, 0x0d, 0x0d, 0x0d, 0x1a, 0xff, 0x0a, 0x0a, 0x0a, 0x0d, 0x1a, 0x00});
 
-INSTANTIATE_TEST_SUITE_P(binaryclean, endtoend, testing::Values(
+INSTANTIATE_TEST_SUITE_P(binaryclean, conversion, testing::Values(
     endtoendcase{"standardinput", {"4", "2"}, textbytes, ppm(4, 2, textbytes), "", 0},
     endtoendcase{"namedfile", {"-bgr", "4", "2", "input.raw"}, textbytes, ppm(4, 2, textbytesbgr), "", 0},
     endtoendcase{"dash", {"-bgr", "4", "2", "-"}, textbytes, ppm(4, 2, textbytesbgr), "", 0},
@@ -489,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(binaryclean, endtoend, testing::Values(
 // Rows, skips and inputs far larger than any stream buffer: a reader that
 // works in blocks can lose or repeat bytes at their edges, or stop at the
 // wrong one. Expected images are built here pixel by pixel.
-TEST(endtoendlarge, rowsandskipsbeyondthestreambuffers)
+TEST(conversionlarge, rowsandskipsbeyondthestreambuffers)
 {
     const int width = 1000000;
     const std::string raw = noise(2 * 3 * static_cast<std::size_t>(width) + 1000);
@@ -539,12 +246,11 @@ TEST(endtoendlarge, rowsandskipsbeyondthestreambuffers)
 // Every order in both layouts, at widths on both sides of each step in
 // which rows are widened and packed, two rows with a one-byte row skip,
 // against images built here byte by byte from the order's name.
-TEST(endtoendwidths, everyorderandlayout)
+TEST(conversionwidths, everyorderandlayout)
 {
-    const char *orders[] = {"rgb", "rbg", "grb", "gbr", "brg", "bgr"};
     const int widths[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64};
     for (bool interrow : {false, true}) {
-        for (const char *order : orders) {
+        for (const char *order : ordernames) {
             for (int width : widths) {
                 SCOPED_TRACE(std::string(interrow ? "-interrow -" : "-") + order + " width " + std::to_string(width));
                 const std::size_t w = static_cast<std::size_t>(width);
@@ -563,9 +269,27 @@ TEST(endtoendwidths, everyorderandlayout)
                                         std::to_string(width), "2"},
                                        raw);
                 EXPECT_EQ(result.out, ppm(width, 2, samples));
+                EXPECT_EQ(result.err, "");
                 EXPECT_EQ(result.status, 0);
             }
         }
+    }
+}
+
+// A name's control characters are escaped, so that its message stays one
+// line, in the conversion's and the probe's alike. The system's reason
+// differs: Windows calls such a name invalid.
+TEST(conversionnames, controlcharactersareescapedinmessages)
+{
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"2", "1", "two\nlines\x1b.raw"}, {"--probe", "two\nlines\x1b.raw"}}) {
+        SCOPED_TRACE(args.front());
+        runresult result = run(args, sixbytes);
+        const std::string opening = "ppmwrap: cannot open 'two\\nlines\\x1b.raw': ";
+        EXPECT_EQ(result.err.substr(0, opening.size()), opening);
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line only: " << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.status, 1);
     }
 }
 
@@ -573,7 +297,7 @@ TEST(endtoendwidths, everyorderandlayout)
 // folder of such a name. Decoys stand where a name squeezed through a
 // narrower character set would land ("Ω.raw" as "O.raw"), holding other
 // bytes, so that opening one shows.
-TEST(endtoendnames, everynameopensthefileitnames)
+TEST(conversionnames, everynameopensthefileitnames)
 {
     const std::string expected = ppm(2, 1, bytes({3, 2, 1, 6, 5, 4}));
     for (const std::string name : {"日本語", "Ω", "Привет", "café"}) {
@@ -595,10 +319,44 @@ TEST(endtoendnames, everynameopensthefileitnames)
     }
 }
 
+// A FIFO as the third positional is opened, and so waits for its writer,
+// before a fourth positional is rejected. The writer here finishes only
+// once the converter has opened the FIFO for reading.
+TEST(conversionfile, fifoisopenedbeforesurplusargument)
+{
+    if (underwine())
+        GTEST_SKIP() << "a Windows program does not open a FIFO as Linux does";
+    pid_t writer = -1;
+    runresult result = run({"2", "1", "fifo", "extra"}, "", false, output::file, [&](const std::string &folder) {
+        const std::string fifo = folder + "/fifo";
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        writer = fork();
+        if (writer == 0) {
+            int end = open(fifo.c_str(), O_WRONLY);  // blocks until a reader opens it
+            _exit(end >= 0 ? 0 : 1);
+        }
+    });
+    ASSERT_GT(writer, 0);
+    int waited = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (waitpid(writer, &waited, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    bool writerdone = waitpid(writer, &waited, WNOHANG) != 0;
+    if (!writerdone) {
+        kill(writer, SIGKILL);
+        waitpid(writer, &waited, 0);
+    }
+    EXPECT_TRUE(writerdone) << "the FIFO was never opened for reading";
+    EXPECT_FALSE(result.hung);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, usage);
+    EXPECT_EQ(result.status, 1);
+}
+
 // An input past 2 GiB opens and reads like any other, on 32-bit builds too,
 // whose plain fopen refuses a file that large. The file is sparse, so it
 // takes no room on disk.
-TEST(endtoendfile, inputpast2gib)
+TEST(conversionfile, inputpast2gib)
 {
     if (underqemu())
         GTEST_SKIP() << "qemu-user opens every file through the host's 64-bit calls, so a 32-bit open's "
@@ -613,19 +371,31 @@ TEST(endtoendfile, inputpast2gib)
     EXPECT_EQ(result.status, 0);
 }
 
+TEST(conversionfile, namedfileisreadnotstandardinput)
+{
+    runresult result = run({"2", "1", "input.raw"}, sixbytes, false);
+    EXPECT_EQ(result.out, ppm(2, 1, sixbytes));
+    EXPECT_EQ(result.status, 0);
+}
+
+
 // "--help" and "--version" as the first argument print to standard output
 // and succeed, whatever follows; a failed write of either still fails.
-TEST(endtoendhelp, helpandversionasthefirstargument)
+TEST(conversionhelp, helpandversionasthefirstargument)
 {
     runresult help = run({"--help", "2", "1"}, sixbytes);
     EXPECT_EQ(help.out.rfind(usage, 0), 0u) << help.out;
-    for (const char *mention : {"-headerskip N  [-h]", "-rowskip N     [-ro]", "-rgb           [-rg]",
-                                "-rbg           [-rb]", "-grb           [-gr]", "-gbr           [-gb]",
-                                "-brg           [-br]", "-bgr           [-bg]", "-interpixel    [-interp]",
-                                "-interrow      [-interr]", "headerskip + height x (3 x width + rowskip)",
+    // The words in their order, whatever the spacing and the line breaks.
+    std::string words;
+    std::istringstream text(help.out);
+    for (std::string word; text >> word;)
+        words += word + " ";
+    for (const char *mention : {"-headerskip N [-h]", "-rowskip N [-ro]", "-rgb [-rg]", "-rbg [-rb]", "-grb [-gr]",
+                                "-gbr [-gb]", "-brg [-br]", "-bgr [-bg]", "-interpixel [-interp]",
+                                "-interrow [-interr]", "headerskip + height x (3 x width + rowskip)",
                                 "headerskip + height x 3 x (width + rowskip)", "EOF / read error", "man ppmwrap",
                                 "ppmwrap --probe [--sheet] FILE"})
-        EXPECT_NE(help.out.find(mention), std::string::npos) << mention;
+        EXPECT_NE(words.find(std::string(mention) + " "), std::string::npos) << mention;
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.status, 0);
 
@@ -641,15 +411,8 @@ TEST(endtoendhelp, helpandversionasthefirstargument)
     }
 }
 
-TEST(endtoendfile, namedfileisreadnotstandardinput)
-{
-    runresult result = run({"2", "1", "input.raw"}, sixbytes, false);
-    EXPECT_EQ(result.out, ppm(2, 1, sixbytes));
-    EXPECT_EQ(result.status, 0);
-}
-
 // Output that cannot be written never ends with status 0.
-TEST(endtoendoutput, failedwritesendwithfailure)
+TEST(conversionoutput, failedwritesendwithfailure)
 {
     runresult full = run({"2", "1"}, sixbytes, true, output::devfull);
     EXPECT_EQ(full.err, "ppmwrap: write error: No space left on device\n");
@@ -663,7 +426,7 @@ TEST(endtoendoutput, failedwritesendwithfailure)
 
 // A reader that has gone ends the run at once, not after terabytes of
 // input: by SIGPIPE, or, where that is ignored, by the failed write.
-TEST(endtoendoutput, brokenpipeendspromptly)
+TEST(conversionoutput, brokenpipeendspromptly)
 {
     const std::vector<std::string> endless = {"1000", "2147483647", "/dev/zero"};
     runresult bysignal = run(endless, "", false, output::brokenpipe);
@@ -679,133 +442,4 @@ TEST(endtoendoutput, brokenpipeendspromptly)
     EXPECT_EQ(bywrite.err, "ppmwrap: write error: Broken pipe\n");
 }
 
-// The probe: its command line, and what it makes of inputs with and
-// without a picture. The sample in examples/ is a 64 x 48 BGR capture
-// behind a 16-byte header.
-const std::string probeusage = "usage: ppmwrap --probe [--sheet] FILE\n";
-const std::string nogeometry = "ppmwrap: no image geometry found\n";
-
-std::string sample() { return readfile(PPMWRAP_SAMPLE); }
-
-INSTANTIATE_TEST_SUITE_P(probe, endtoend, testing::Values(
-    endtoendcase{"nofile", {"--probe"}, "", "", probeusage, 1},
-    endtoendcase{"sheetnofile", {"--probe", "--sheet"}, "", "", probeusage, 1},
-    endtoendcase{"secondargument", {"--probe", "input.raw", "input.raw"}, sixbytes, "", probeusage, 1},
-    endtoendcase{"afterthefile", {"--probe", "input.raw", "--sheet"}, sixbytes, "", probeusage, 1},
-    endtoendcase{"notfirst", {"-bgr", "--probe", "input.raw"}, sixbytes, "", usage, 1},
-    endtoendcase{"missingfile", {"--probe", "x.raw"}, "", "", "ppmwrap: cannot open 'x.raw': No such file or directory\n", 1},
-    endtoendcase{"directory", {"--probe", "."}, "", "", "ppmwrap: cannot open '.': Is a directory\n", 1},
-    endtoendcase{"emptyfile", {"--probe", "input.raw"}, "", "", nogeometry, 1},
-    endtoendcase{"noise", {"--probe", "input.raw"}, noise(300000), "", nogeometry, 1},
-    endtoendcase{"zeros", {"--probe", "-"}, std::string(300000, '\0'), "", nogeometry, 1},
-    endtoendcase{"tworows", {"--probe", "input.raw"}, sample().substr(0, 16 + 2 * 192), "", nogeometry, 1}),
-    casename);
-
-// The first line of the probe's output, up to its evidence.
-std::string firstcommand(const std::string &out)
-{
-    return out.substr(0, out.find("  # "));
-}
-
-TEST(endtoendprobe, findsthesamplesgeometry)
-{
-    runresult named = run({"--probe", "input.raw"}, sample());
-    EXPECT_EQ(firstcommand(named.out), "ppmwrap -headerskip 16 64 48 input.raw");
-    EXPECT_NE(named.out.find("  # pixel-interleaved, stride 192 = 64 pixels x 3 + 0 padding; header 16 bytes; "
-                             "0 bytes after the last row; confidence "),
-              std::string::npos)
-        << named.out;
-    EXPECT_EQ(named.err, "");
-    EXPECT_EQ(named.status, 0);
-    // Every line is a command with its evidence; five at the most.
-    std::istringstream lines(named.out);
-    int count = 0;
-    for (std::string line; std::getline(lines, line); count++)
-        EXPECT_EQ(line.rfind("ppmwrap ", 0), 0u) << line;
-    EXPECT_GE(count, 1);
-    EXPECT_LE(count, 5);
-
-    runresult standardinput = run({"--probe", "-"}, sample());
-    EXPECT_EQ(firstcommand(standardinput.out), "ppmwrap -headerskip 16 64 48 -");
-    EXPECT_EQ(standardinput.status, 0);
-
-    runresult threerows = run({"--probe", "input.raw"}, sample().substr(0, 16 + 3 * 192));
-    EXPECT_EQ(firstcommand(threerows.out), "ppmwrap -headerskip 16 64 3 input.raw");
-}
-
-// A name goes back into the command as one shell word, whatever it holds.
-TEST(endtoendprobe, quotesthenamefortheshell)
-{
-    const std::string name = "it's a $(capture).raw";
-    runresult result = run({"--probe", name}, "", false, output::file, [&](const std::string &folder) {
-        writefile(folder + "/" + name, sample());
-    });
-    EXPECT_EQ(firstcommand(result.out), "ppmwrap -headerskip 16 64 48 'it'\\''s a $(capture).raw'");
-    EXPECT_EQ(result.status, 0);
-
-    // A control character keeps the line whole: $'...' with the escapes.
-    if (underwine())
-        return;  // Windows allows no such name
-    const std::string twolines = "it's\ntwo\\lines.raw";
-    runresult escaped = run({"--probe", twolines}, "", false, output::file, [&](const std::string &folder) {
-        writefile(folder + "/" + twolines, sample());
-    });
-    EXPECT_EQ(firstcommand(escaped.out), "ppmwrap -headerskip 16 64 48 $'it\\'s\\ntwo\\\\lines.raw'");
-    EXPECT_EQ(escaped.status, 0);
-}
-
-// The sheet: the sample converted in all six orders, tiled three by two in
-// the order the help lists them; at 64 pixels wide it is not shrunk, so
-// each tile is exactly what the converter makes with that order.
-TEST(endtoendprobe, sheetholdseveryorder)
-{
-    runresult sheet = run({"--probe", "--sheet", "input.raw"}, sample());
-    ASSERT_EQ(sheet.status, 0) << sheet.err;
-    const std::string header = "P6\n192 96\n255\n";
-    ASSERT_EQ(sheet.out.substr(0, header.size()), header);
-    ASSERT_EQ(sheet.out.size(), header.size() + 192 * 96 * 3);
-    const char *orders[] = {"-rgb", "-rbg", "-grb", "-gbr", "-brg", "-bgr"};
-    for (int tile = 0; tile < 6; tile++) {
-        runresult converted = run({orders[tile], "-headerskip", "16", "64", "48"}, sample());
-        const std::string pixels = converted.out.substr(ppm(64, 48, "").size());
-        for (std::size_t y = 0; y < 48; y++) {
-            std::size_t sheetrow = static_cast<std::size_t>(tile / 3) * 48 + y;
-            std::size_t at = header.size() + sheetrow * 192 * 3 + static_cast<std::size_t>(tile % 3) * 64 * 3;
-            ASSERT_EQ(sheet.out.substr(at, 64 * 3), pixels.substr(y * 64 * 3, 64 * 3)) << orders[tile] << " row " << y;
-        }
-    }
-    // Standard input cannot be read twice; the sheet is made from the
-    // bytes the probe took in.
-    runresult fromstandardinput = run({"--probe", "--sheet", "-"}, sample());
-    EXPECT_TRUE(fromstandardinput.out == sheet.out);
-    EXPECT_EQ(fromstandardinput.status, 0);
-}
-
-// A file far past 4 GiB opens and is sampled by seeking, on 32-bit builds
-// too, in no time. This one is sparse: the sample, then zeros to 5 GiB. The
-// height shows that all of it was measured.
-TEST(endtoendprobe, samplesafilepast4gib)
-{
-    runresult result = run({"--probe", "large.raw"}, "", false, output::file, [&](const std::string &folder) {
-        const std::string path = folder + "/large.raw";
-        writefile(path, sample());
-        ASSERT_EQ(truncate(path.c_str(), off_t(5) << 30), 0);
-    });
-    EXPECT_FALSE(result.hung);
-    EXPECT_EQ(firstcommand(result.out), "ppmwrap -headerskip 16 64 27962026 large.raw");  // (5 GiB - 16) / 192
-    EXPECT_EQ(result.status, 0);
-}
-
-// An endless input is probed on its first bytes, not read for ever.
-TEST(endtoendprobe, endlessinputends)
-{
-    if (underwine())
-        GTEST_SKIP() << "Windows has no /dev/zero";
-    runresult result = run({"--probe", "/dev/zero"}, "");
-    EXPECT_FALSE(result.hung);
-    EXPECT_EQ(result.err, nogeometry);
-    EXPECT_EQ(result.status, 1);
-}
-
 }  // namespace
-

@@ -1,5 +1,9 @@
-#include "convsettings.h"
-#include "probe.h"
+// The entry of ppmwrap: every command it has starts here. "--probe" hands
+// the run to the probe; anything else is a conversion, whose command line
+// reader answers "--help" and "--version" too.
+#include "cmdline.h"
+#include "driver.h"
+#include "probecommand.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
