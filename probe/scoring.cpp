@@ -102,6 +102,8 @@ double priorscore(const probesample &sampled, const layoutfit &fit, pixelverdict
     score += tuning.edgebytes * edgeevidence(sampled, end, sampled.size, -stride, threshold);
     if (g.height < 8)
         score += tuning.fewrows;
+    if (g.width < 16)
+        score += tuning.fewcolumns;
     if (g.width > 16LL * g.height || g.height > 16LL * g.width)
         score += tuning.strip;
     if ((pixels == PIXELROWS && g.interleave == INTERPIXEL) || (pixels == COMPONENTROWS && g.interleave == INTERROW))

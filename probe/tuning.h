@@ -93,7 +93,7 @@ struct probetuning {
     // How much a reading's score falls for each share of roughness above the
     // smoothest reading's: the smoothness of the picture outweighs every
     // prior but where readings tie on it.
-    double smoothness = 12;
+    double smoothness = 4;
     // A stride that dips this deep shows the bytes surely repeat; shallower
     // dips lower every line's raw score.
     double cleardip = 0.15;
@@ -118,7 +118,7 @@ struct probetuning {
     // Padding by any other amount is rare.
     double oddpadding = -1.0;
     // Padding is short next to the picture's part of a row.
-    double paddingbeyondpicture = -2.0;
+    double paddingbeyondpicture = -4.0;
     // The padding's bytes look like padding in every row: measured. Noise
     // is the surest (no picture looks like it), zeros next (black edges
     // are rarer than padding), one other constant the least (white
@@ -130,9 +130,11 @@ struct probetuning {
     // display sizes are common.
     double roundwidth = 0.3;
     double standardsize = 1.0;
-    // A picture is seldom a strip: a few rows, or sixteen times wider than
-    // tall or taller than wide.
+    // A picture is seldom a strip: a few rows or columns (under 8 and 16:
+    // the smoothness of so few samples says little), or sixteen times wider
+    // than tall or taller than wide.
     double fewrows = -2.0;
+    double fewcolumns = -2.0;
     double strip = -1.0;
     // The header's bytes and those after the last row are unlike the row
     // next to them, as picture bytes are not: measured, from -1 (as alike
