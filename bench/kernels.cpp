@@ -7,12 +7,16 @@
 //
 // The kernels have no branch that depends on the bytes, so widening runs
 // again and again on its own output and takes the same time as on fresh
-// input. Cycles are given at the nominal clock: the "cpu MHz" of
+// input. Each row starts 16 bytes past a 64-byte boundary: aligned as
+// malloc guarantees and no more, so that a kernel that stores across cache
+// lines where a row is placed so shows it, and every run gives the same
+// figures. Cycles are given at the nominal clock: the "cpu MHz" of
 // /proc/cpuinfo where it has one, else on x86 the rate of the time-stamp
 // counter, which is the processor's nominal clock and not the clock it runs
 // at from moment to moment.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -91,6 +95,14 @@ double timestampmhz()
 #endif
 }
 
+// Storage for bytes bytes, starting 16 bytes past a 64-byte boundary.
+unsigned char *placedstorage(std::vector<unsigned char> &storage, std::size_t bytes)
+{
+    storage.resize(bytes + 64 + 16);
+    std::uintptr_t start = reinterpret_cast<std::uintptr_t>(storage.data());
+    return storage.data() + (64 - start % 64) % 64 + 16;
+}
+
 struct timing {
     std::string kernel;
     std::string path;
@@ -119,14 +131,15 @@ int main(int argc, char *argv[])
     }
     const std::size_t samples = 3 * static_cast<std::size_t>(width);
 
-    std::vector<pixel> row(static_cast<std::size_t>(width));
-    std::vector<unsigned char> components(samples);
-    std::vector<unsigned char> bytes(samples);
+    std::vector<unsigned char> rowstorage, componentstorage, bytestorage;
+    pixel *row = reinterpret_cast<pixel *>(placedstorage(rowstorage, samples * sizeof(sample)));
+    unsigned char *components = placedstorage(componentstorage, samples);
+    unsigned char *bytes = placedstorage(bytestorage, samples);
     for (std::size_t i = 0; i < samples; i++) {
         components[i] = static_cast<unsigned char>(i * 37 + 11);
-        reinterpret_cast<unsigned char *>(row.data())[i] = components[i];
+        reinterpret_cast<unsigned char *>(row)[i] = components[i];
     }
-    const unsigned char *red = components.data();
+    const unsigned char *red = components;
     const unsigned char *green = red + width;
     const unsigned char *blue = green + width;
 
@@ -135,13 +148,13 @@ int main(int argc, char *argv[])
         timings.push_back({kernel, path, leastcalltime(call) * 1e9 / static_cast<double>(samples)});
     };
     for (const wideningpath &path : wideningpaths())
-        add("widening -rgb", path.name, [&] { path.widenpixels(row.data(), width, sourceof(ORDER_RGB)); });
+        add("widening -rgb", path.name, [&] { path.widenpixels(row, width, sourceof(ORDER_RGB)); });
     for (const wideningpath &path : wideningpaths())
-        add("widening -bgr", path.name, [&] { path.widenpixels(row.data(), width, sourceof(ORDER_BGR)); });
+        add("widening -bgr", path.name, [&] { path.widenpixels(row, width, sourceof(ORDER_BGR)); });
     for (const wideningpath &path : wideningpaths())
-        add("assembling (-interrow)", path.name, [&] { path.assemblepixels(red, green, blue, row.data(), width); });
+        add("assembling (-interrow)", path.name, [&] { path.assemblepixels(red, green, blue, row, width); });
     for (const packingpath &path : packingpaths())
-        add("packing", path.name, [&] { path.packsamples(&row[0].r, samples, bytes.data()); });
+        add("packing", path.name, [&] { path.packsamples(&row[0].r, samples, bytes); });
 
     double mhz = cpuinfomhz();
     const char *clocksource = "/proc/cpuinfo";
