@@ -367,133 +367,6 @@ __attribute__((target("avx2"))) static void assemblepixelsavx2(const unsigned ch
     assemblepixelrange(red, green, blue, row, grouped, width);
 }
 
-// As firstalignedcolumn, for a 64-byte boundary (an AVX-512 store): column
-// c starts gap bytes on when 3c = gap / 4 (modulo 16), that is
-// c = 11 (gap / 4) modulo 16, as 3 x 11 = 1 modulo 16.
-static int firstaligned64column(const pixel *row, int width)
-{
-    const std::uintptr_t gap = (64 - reinterpret_cast<std::uintptr_t>(row) % 64) % 64;
-    const int col = static_cast<int>(11 * (gap / 4) % 16);
-    return col < width ? col : width;
-}
-
-// The AVX-512 code below takes the masked forms of two instructions with
-// every element set: g++ 12 warns of the undefined vector that the
-// unmasked forms start from.
-static const __mmask16 allsamples = 0xffff;
-
-// AVX-512 (F and BW): sixteen pixels at a time. Their 48 bytes are loaded
-// whole (the load stops at the group's last byte), and each of the three
-// vectors of sixteen samples takes two steps: a permutation of 32-bit
-// words gives each of its 128-bit lanes the 16-byte window of the group
-// that holds the bytes of that lane's four samples (no window is wider than
-// eleven bytes), and a shuffle within the lanes puts each byte in the low
-// byte of its sample. Widens the pixels from first to end, the last first.
-__attribute__((target("avx512f,avx512bw"))) static void widenshuffledavx512(pixel *row, int first, int end,
-                                                                            componentsource source)
-{
-    const int from[3] = {source.r, source.g, source.b};
-    alignas(64) int windows[3][16];
-    alignas(64) int masks[3][16];
-    for (int k = 0; k < 3; k++) {
-        for (int n = 0; n < 16; n++) {
-            int lanestart = 16 * k + n - n % 4;  // the lane's first sample within the group
-            int windowstart = 3 * (lanestart / 3) / 4 * 4;
-            int at = 16 * k + n;
-            windows[k][n] = windowstart / 4 + n % 4;
-            masks[k][n] = zeroesabove | (3 * (at / 3) + from[at % 3] - windowstart);
-        }
-    }
-    __m512i window[3], mask[3];
-    for (int k = 0; k < 3; k++) {
-        window[k] = _mm512_load_si512(windows[k]);
-        mask[k] = _mm512_load_si512(masks[k]);
-    }
-
-    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(row);
-    int grouped = end - (end - first) % 16;
-    widenshuffledavx2(row, grouped, end, source);
-    for (int col = grouped - 16; col >= first; col -= 16) {
-        __m512i group = _mm512_maskz_loadu_epi8(0xffffffffffffu, bytes + 3 * static_cast<std::size_t>(col));
-        __m512i *out = reinterpret_cast<__m512i *>(row + col);
-        for (int k = 0; k < 3; k++)
-            _mm512_storeu_si512(out + k, _mm512_shuffle_epi8(_mm512_maskz_permutexvar_epi32(allsamples, window[k], group), mask[k]));
-    }
-}
-
-// The identity order, 64 pixels at a time from first to end (a whole
-// number of groups): each sixteen bytes become sixteen samples in one
-// zero-extending load, and all twelve loads of the group's 192 bytes come
-// before its first store.
-__attribute__((target("avx512f,avx512bw"))) static void widenidentityavx512(pixel *row, int first, int end)
-{
-    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(row);
-    for (int col = end - 64; col >= first; col -= 64) {
-        const __m128i *incoming = reinterpret_cast<const __m128i *>(bytes + 3 * static_cast<std::size_t>(col));
-        __m512i widened[12];
-        for (int k = 0; k < 12; k++)
-            widened[k] = _mm512_maskz_cvtepu8_epi32(allsamples, _mm_loadu_si128(incoming + k));
-        __m512i *out = reinterpret_cast<__m512i *>(row + col);
-        for (int k = 0; k < 12; k++)
-            _mm512_storeu_si512(out + k, widened[k]);
-    }
-}
-
-// As the AVX2 code, on 64-byte boundaries.
-__attribute__((target("avx512f,avx512bw"))) static void widenpixelsavx512(pixel *row, int width,
-                                                                          componentsource source)
-{
-    int first = firstaligned64column(row, width);
-    int identityend = isidentity(source) ? first + (width - first) / 64 * 64 : first;
-    widenshuffledavx512(row, identityend, width, source);
-    widenidentityavx512(row, first, identityend);
-    widenpixelrange(row, 0, first, source);
-}
-
-// Sixteen columns at a time: each colour's sixteen bytes become sixteen
-// samples in one zero-extending load, and each vector of output samples
-// takes red and green in one two-source permutation and then blue in a
-// masked one. Output sample n is colour n % 3 of column n / 3.
-__attribute__((target("avx512f,avx512bw"))) static void assemblepixelsavx512(const unsigned char *red,
-                                                                             const unsigned char *green,
-                                                                             const unsigned char *blue,
-                                                                             pixel *row, int width)
-{
-    alignas(64) int redgreen[3][16];
-    alignas(64) int columns[3][16];
-    unsigned blues[3] = {0, 0, 0};
-    for (int k = 0; k < 3; k++) {
-        for (int n = 0; n < 16; n++) {
-            int at = 16 * k + n;
-            columns[k][n] = at / 3;
-            redgreen[k][n] = at % 3 == 1 ? 16 + at / 3 : at / 3;  // 16 on: green's
-            if (at % 3 == 2)
-                blues[k] |= 1u << n;
-        }
-    }
-    __m512i fromredgreen[3], column[3];
-    __mmask16 isblue[3];
-    for (int k = 0; k < 3; k++) {
-        fromredgreen[k] = _mm512_load_si512(redgreen[k]);
-        column[k] = _mm512_load_si512(columns[k]);
-        isblue[k] = static_cast<__mmask16>(blues[k]);
-    }
-    int first = firstaligned64column(row, width);
-    int grouped = first + (width - first) / 16 * 16;
-    assemblepixelrange(red, green, blue, row, 0, first);
-    for (int col = first; col < grouped; col += 16) {
-        __m512i r = _mm512_maskz_cvtepu8_epi32(allsamples, _mm_loadu_si128(reinterpret_cast<const __m128i *>(red + col)));
-        __m512i g = _mm512_maskz_cvtepu8_epi32(allsamples, _mm_loadu_si128(reinterpret_cast<const __m128i *>(green + col)));
-        __m512i b = _mm512_maskz_cvtepu8_epi32(allsamples, _mm_loadu_si128(reinterpret_cast<const __m128i *>(blue + col)));
-        __m512i *out = reinterpret_cast<__m512i *>(row + col);
-        for (int k = 0; k < 3; k++) {
-            __m512i rg = _mm512_permutex2var_epi32(r, fromredgreen[k], g);
-            _mm512_storeu_si512(out + k, _mm512_mask_permutexvar_epi32(rg, isblue[k], column[k], b));
-        }
-    }
-    assemblepixelrange(red, green, blue, row, grouped, width);
-}
-
 #endif
 
 #ifdef HAVE_NEON_PATHS
@@ -573,7 +446,6 @@ static const wideningpath paths[] = {
 #ifdef HAVE_X86_PATHS
     {"ssse3", widenpixelsssse3, assemblepixelsssse3},
     {"avx2", widenpixelsavx2, assemblepixelsavx2},
-    {"avx512", widenpixelsavx512, assemblepixelsavx512},
 #endif
 #ifdef HAVE_NEON_PATHS
     {"neon", widenpixelsneon, assemblepixelsneon},
@@ -583,8 +455,7 @@ static const wideningpath paths[] = {
 std::span<const wideningpath> wideningpaths()
 {
 #if defined(HAVE_X86_PATHS)
-    static const std::size_t usable = usablepaths({__builtin_cpu_supports("ssse3"), __builtin_cpu_supports("avx2"),
-                                                     __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")});
+    static const std::size_t usable = usablepaths({__builtin_cpu_supports("ssse3"), __builtin_cpu_supports("avx2")});
 #elif defined(HAVE_NEON_PATHS)
     static const std::size_t usable = usablepaths({1});  // AArch64 always has NEON
 #else

@@ -13,17 +13,6 @@ static void packsamplesportable(const sample *samples, std::size_t count, unsign
 
 #ifdef HAVE_X86_PATHS
 
-// How many of the first samples to pack one at a time so that the vector
-// loads after them start on a boundary of the given bytes (32 or 64): a
-// load across a cache line costs more than one within it. Samples are
-// four-byte aligned, so it is fewer than boundary / 4.
-static std::size_t samplesbeforeboundary(const sample *samples, std::size_t count, std::uintptr_t boundary)
-{
-    std::uintptr_t start = reinterpret_cast<std::uintptr_t>(samples);
-    std::size_t before = (boundary - start % boundary) % boundary / sizeof(sample);
-    return before < count ? before : count;
-}
-
 // Sixteen samples at a time. They are 0 to 255, so the saturating packs
 // keep every value as it is.
 __attribute__((target("sse2"))) static void packsamplessse2(const sample *samples, std::size_t count,
@@ -63,28 +52,6 @@ __attribute__((target("avx2"))) static void packsamplesavx2(const sample *sample
     packsamplesportable(samples + done, count - done, bytes + done);
 }
 
-// AVX-512 (F and BW): sixty-four samples at a time, as the AVX2 code does
-// in twice the width. The packs leave the four-byte runs of the four inputs
-// a b c d as a0 b0 c0 d0 a1 b1 c1 d1 a2 ... d3, and one permutation puts
-// them back in order.
-__attribute__((target("avx512f,avx512bw"))) static void packsamplesavx512(const sample *samples, std::size_t count,
-                                                                          unsigned char *bytes)
-{
-    const __mmask16 allwords = 0xffff;  // the masked form: g++ 12 warns of the unmasked one's undefined start
-    const __m512i inorder = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
-    std::size_t done = samplesbeforeboundary(samples, count, 64);
-    packsamplesportable(samples, done, bytes);
-    const std::size_t grouped = done + (count - done) / 64 * 64;
-    for (; done < grouped; done += 64) {
-        const __m512i *in = reinterpret_cast<const __m512i *>(samples + done);
-        __m512i ab = _mm512_packs_epi32(_mm512_loadu_si512(in), _mm512_loadu_si512(in + 1));
-        __m512i cd = _mm512_packs_epi32(_mm512_loadu_si512(in + 2), _mm512_loadu_si512(in + 3));
-        __m512i packed = _mm512_maskz_permutexvar_epi32(allwords, inorder, _mm512_packus_epi16(ab, cd));
-        _mm512_storeu_si512(bytes + done, packed);
-    }
-    packsamplesavx2(samples + done, count - done, bytes + done);
-}
-
 #endif
 
 #ifdef HAVE_NEON_PATHS
@@ -109,7 +76,6 @@ static const packingpath paths[] = {
 #ifdef HAVE_X86_PATHS
     {"sse2", packsamplessse2},
     {"avx2", packsamplesavx2},
-    {"avx512", packsamplesavx512},
 #endif
 #ifdef HAVE_NEON_PATHS
     {"neon", packsamplesneon},
@@ -119,8 +85,7 @@ static const packingpath paths[] = {
 std::span<const packingpath> packingpaths()
 {
 #if defined(HAVE_X86_PATHS)
-    static const std::size_t usable = usablepaths({__builtin_cpu_supports("sse2"), __builtin_cpu_supports("avx2"),
-                                                     __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")});
+    static const std::size_t usable = usablepaths({__builtin_cpu_supports("sse2"), __builtin_cpu_supports("avx2")});
 #elif defined(HAVE_NEON_PATHS)
     static const std::size_t usable = usablepaths({1});  // AArch64 always has NEON
 #else

@@ -157,10 +157,7 @@ TEST(widening, everypathkeepseverybytevalue)
 TEST(widening, vectorpathisusedwheretheprocessorhasit)
 {
 #if defined(HAVE_X86_PATHS)
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) {
-        EXPECT_STREQ(wideningpaths().back().name, "avx512");
-        EXPECT_STREQ(packingpaths().back().name, "avx512");
-    } else if (__builtin_cpu_supports("avx2")) {
+    if (__builtin_cpu_supports("avx2")) {
         EXPECT_STREQ(wideningpaths().back().name, "avx2");
         EXPECT_STREQ(packingpaths().back().name, "avx2");
     } else if (__builtin_cpu_supports("ssse3")) {
