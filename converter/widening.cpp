@@ -242,44 +242,51 @@ __attribute__((target("ssse3"))) static void assemblepixelsssse3(const unsigned 
 // Eight pixels at a time, as the four-pixel code does, in twice the width.
 // A 256-bit shuffle moves bytes only within each 128-bit half, so each half
 // gets a 16-byte window of the group's 24 bytes that holds all it needs.
-// Widens the pixels from first to end, the last first.
-__attribute__((target("avx2"))) static void widenshuffledavx2(pixel *row, int first, int end,
-                                                              componentsource source)
+struct shufflemasks {
+    __m256i mask[3];
+};
+
+__attribute__((target("avx2"))) static shufflemasks shufflemasksfor(componentsource source)
 {
     const int *masks = wideningmasksfor(source);
-    const __m256i mask0 = _mm256_load_si256(reinterpret_cast<const __m256i *>(masks));
-    const __m256i mask1 = _mm256_load_si256(reinterpret_cast<const __m256i *>(masks + 8));
-    const __m256i mask2 = _mm256_load_si256(reinterpret_cast<const __m256i *>(masks + 16));
+    return {{_mm256_load_si256(reinterpret_cast<const __m256i *>(masks)),
+             _mm256_load_si256(reinterpret_cast<const __m256i *>(masks + 8)),
+             _mm256_load_si256(reinterpret_cast<const __m256i *>(masks + 16))}};
+}
 
-    int grouped = end - (end - first) % 8;
-    widenpixelrange(row, grouped, end, source);
-    // One offset steps through both bytes and samples (a group's bytes lie
-    // at 3 x its column, its samples at 12 x), and the loop is unrolled
-    // twice: counting the steps costs a sixth of the loop's instructions
-    // otherwise.
+// The group's bytes at incoming, its samples to out.
+__attribute__((target("avx2"), always_inline)) static inline void widenshuffledgroup(const unsigned char *incoming,
+                                                                                    __m256i *out,
+                                                                                    const shufflemasks &masks)
+{
+    __m128i firstbytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(incoming));
+    __m128i secondbytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(incoming + 8));
+    __m256i firstfirst = _mm256_broadcastsi128_si256(firstbytes);
+    __m256i firstsecond = _mm256_inserti128_si256(_mm256_castsi128_si256(firstbytes), secondbytes, 1);
+    __m256i secondsecond = _mm256_broadcastsi128_si256(secondbytes);
+    _mm256_storeu_si256(out, _mm256_shuffle_epi8(firstfirst, masks.mask[0]));
+    _mm256_storeu_si256(out + 1, _mm256_shuffle_epi8(firstsecond, masks.mask[1]));
+    _mm256_storeu_si256(out + 2, _mm256_shuffle_epi8(secondsecond, masks.mask[2]));
+}
+
+// The groups from first to end (a whole number of them), the last first.
+// One offset steps through both bytes and samples (a group's bytes lie at
+// 3 x its column, its samples at 12 x). Unrolled, the loop took fewer
+// instructions but longer: g++ then builds the three windows from one load
+// with register shuffles, which compete with the widening's own shuffles.
+__attribute__((target("avx2"))) static void widenshuffledavx2(pixel *row, int first, int end,
+                                                              const shufflemasks &masks)
+{
     const unsigned char *firstbytesin =
         reinterpret_cast<const unsigned char *>(row) + 3 * static_cast<std::size_t>(first);
     unsigned char *firstsamplesout = reinterpret_cast<unsigned char *>(row + first);
-#pragma GCC unroll 2
-    for (std::ptrdiff_t offset = 3 * static_cast<std::ptrdiff_t>(grouped - 8 - first); offset >= 0; offset -= 24) {
-        const unsigned char *incoming = firstbytesin + offset;
-        __m128i firstbytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(incoming));
-        __m128i secondbytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(incoming + 8));
-        __m256i firstfirst = _mm256_broadcastsi128_si256(firstbytes);
-        __m256i firstsecond = _mm256_inserti128_si256(_mm256_castsi128_si256(firstbytes), secondbytes, 1);
-        __m256i secondsecond = _mm256_broadcastsi128_si256(secondbytes);
-        __m256i *out = reinterpret_cast<__m256i *>(firstsamplesout + 4 * offset);
-        _mm256_storeu_si256(out, _mm256_shuffle_epi8(firstfirst, mask0));
-        _mm256_storeu_si256(out + 1, _mm256_shuffle_epi8(firstsecond, mask1));
-        _mm256_storeu_si256(out + 2, _mm256_shuffle_epi8(secondsecond, mask2));
-    }
+    for (std::ptrdiff_t offset = 3 * static_cast<std::ptrdiff_t>(end - 8 - first); offset >= 0; offset -= 24)
+        widenshuffledgroup(firstbytesin + offset, reinterpret_cast<__m256i *>(firstsamplesout + 4 * offset), masks);
 }
 
-// The identity order, from first to end (a whole number of groups of
-// eight pixels), the last first: each eight bytes become eight samples in
-// one zero-extending load, and all the loads of a group come before its
-// first store. The groups short of a whole 32 go first, then 32 pixels a
-// loop, twelve loads and twelve stores.
+// The identity order, eight pixels a group at col: each eight bytes become
+// eight samples in one zero-extending load, and all the loads come before
+// the first store.
 template <int groups>
 __attribute__((target("avx2"), always_inline)) static inline void widenidentitygroups(pixel *row, int col)
 {
@@ -293,6 +300,9 @@ __attribute__((target("avx2"), always_inline)) static inline void widenidentityg
         _mm256_storeu_si256(out + k, widened[k]);
 }
 
+// The identity order's groups from first to end (a whole number of them),
+// the last first: those short of a whole 32 pixels one at a time, then four
+// a step, twelve loads and twelve stores.
 __attribute__((target("avx2"))) static void widenidentityavx2(pixel *row, int first, int end)
 {
     int col = end;
@@ -306,20 +316,49 @@ __attribute__((target("avx2"))) static void widenidentityavx2(pixel *row, int fi
     }
 }
 
+// One group of eight pixels from col, in either form.
+__attribute__((target("avx2"))) static void widengroupavx2(pixel *row, int col, bool identity,
+                                                           const shufflemasks &masks)
+{
+    if (identity)
+        widenidentitygroups<1>(row, col);
+    else
+        widenshuffledgroup(reinterpret_cast<const unsigned char *>(row) + 3 * static_cast<std::size_t>(col),
+                           reinterpret_cast<__m256i *>(row + col), masks);
+}
+
 // The groups start at the first column whose pixel starts on a 32-byte
-// boundary, so that every store of theirs is aligned; the few columns
-// before it are widened last.
+// boundary, so that every store of theirs is aligned. In a row of 16 pixels
+// or more, the pixels short of a whole group at its end are widened first,
+// as the group of the last eight pixels, and those before the first
+// boundary last, as the group of the first eight: each reads only bytes
+// that no store before it has reached, and writes again the same samples
+// where it overlaps the aligned groups. (Pixel 0 alone, when the boundary
+// is at pixel 1, is done by itself: the group at 1 has stored over the
+// first group's bytes by then.)
 __attribute__((target("avx2"))) static void widenpixelsavx2(pixel *row, int width, componentsource source)
 {
-    int first = firstalignedcolumn(row, width);
-    if (isidentity(source)) {
-        int grouped = width - (width - first) % 8;
+    const bool identity = isidentity(source);
+    const shufflemasks masks = shufflemasksfor(source);
+    if (width < 16) {
+        int grouped = width - width % 8;
         widenpixelrange(row, grouped, width, source);
-        widenidentityavx2(row, first, grouped);
-    } else {
-        widenshuffledavx2(row, first, width, source);
+        if (grouped > 0)
+            widengroupavx2(row, 0, identity, masks);
+        return;
     }
-    widenpixelrange(row, 0, first, source);
+    int first = firstalignedcolumn(row, width);
+    int grouped = width - (width - first) % 8;
+    if (grouped < width)
+        widengroupavx2(row, width - 8, identity, masks);
+    if (identity)
+        widenidentityavx2(row, first, grouped);
+    else
+        widenshuffledavx2(row, first, grouped, masks);
+    if (first >= 2)
+        widengroupavx2(row, 0, identity, masks);
+    else
+        widenpixelrange(row, 0, first, source);
 }
 
 // Thirty-two columns at a time, as eight groups of four. A permutation of
@@ -327,44 +366,66 @@ __attribute__((target("avx2"))) static void widenpixelsavx2(pixel *row, int widt
 // give four vectors, each with the bytes of a group in one 128-bit half
 // (r0-r3 g0-g3 b0-b3 b0-b3) and those of the next group in the other. Three
 // shuffles of such a pair of groups, or of one of them in both halves, give
-// its 24 samples, 8 a vector, stored whole: the groups start at the first
-// column whose pixel starts on a 32-byte boundary, so every store is aligned.
+// its 24 samples, 8 a vector, stored whole.
+struct assemblingmasks {
+    __m256i pairs;
+    __m256i firsteight;   // the pair's first eight samples, all from its first group
+    __m256i middleeight;  // the next eight, from both
+    __m256i lasteight;    // the last eight, all from its second group
+};
+
+__attribute__((target("avx2"), always_inline)) static inline void assemblecolumnsavx2(
+    const unsigned char *red, const unsigned char *green, const unsigned char *blue, pixel *row, int col,
+    const assemblingmasks &masks)
+{
+    __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(red + col));
+    __m256i g = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(green + col));
+    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(blue + col));
+    r = _mm256_permutevar8x32_epi32(r, masks.pairs);  // columns 0-3 8-11 16-19 24-27 | 4-7 12-15 20-23 28-31
+    g = _mm256_permutevar8x32_epi32(g, masks.pairs);
+    b = _mm256_permutevar8x32_epi32(b, masks.pairs);
+    __m256i rglow = _mm256_unpacklo_epi32(r, g);
+    __m256i rghigh = _mm256_unpackhi_epi32(r, g);
+    __m256i bblow = _mm256_unpacklo_epi32(b, b);
+    __m256i bbhigh = _mm256_unpackhi_epi32(b, b);
+    const __m256i groups[4] = {_mm256_unpacklo_epi64(rglow, bblow), _mm256_unpackhi_epi64(rglow, bblow),
+                               _mm256_unpacklo_epi64(rghigh, bbhigh), _mm256_unpackhi_epi64(rghigh, bbhigh)};
+    __m256i *out = reinterpret_cast<__m256i *>(row + col);
+    for (int q = 0; q < 4; q++) {
+        __m256i firstgroup = _mm256_permute4x64_epi64(groups[q], 0x44);   // both halves the 1st group
+        __m256i secondgroup = _mm256_permute4x64_epi64(groups[q], 0xee);  // both halves the 2nd
+        _mm256_storeu_si256(out + 3 * q, _mm256_shuffle_epi8(firstgroup, masks.firsteight));
+        _mm256_storeu_si256(out + 3 * q + 1, _mm256_shuffle_epi8(groups[q], masks.middleeight));
+        _mm256_storeu_si256(out + 3 * q + 2, _mm256_shuffle_epi8(secondgroup, masks.lasteight));
+    }
+}
+
+// The groups start at the first column whose pixel starts on a 32-byte
+// boundary, so that every store of theirs is aligned. In a row of 32
+// columns or more, those before the first boundary and those short of a
+// whole group at the end are assembled as the groups of the first and the
+// last 32 columns, which set again the same pixels where they overlap the
+// others.
 __attribute__((target("avx2"))) static void assemblepixelsavx2(const unsigned char *red,
                                                                const unsigned char *green,
                                                                const unsigned char *blue, pixel *row, int width)
 {
-    // The pair's 24 samples: the first eight all from its first group, the
-    // middle eight from both, the last eight all from its second group.
-    const __m256i pairs = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-    const __m256i firsteight = _mm256_setr_m128i(lowbytemask(0, 4, 8, 1), lowbytemask(5, 9, 2, 6));
-    const __m256i middleeight = _mm256_setr_m128i(lowbytemask(10, 3, 7, 11), lowbytemask(0, 4, 8, 1));
-    const __m256i lasteight = _mm256_setr_m128i(lowbytemask(5, 9, 2, 6), lowbytemask(10, 3, 7, 11));
+    const assemblingmasks masks = {_mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7),
+                                   _mm256_setr_m128i(lowbytemask(0, 4, 8, 1), lowbytemask(5, 9, 2, 6)),
+                                   _mm256_setr_m128i(lowbytemask(10, 3, 7, 11), lowbytemask(0, 4, 8, 1)),
+                                   _mm256_setr_m128i(lowbytemask(5, 9, 2, 6), lowbytemask(10, 3, 7, 11))};
+    if (width < 32) {
+        assemblepixelrange(red, green, blue, row, 0, width);
+        return;
+    }
     int first = firstalignedcolumn(row, width);
     int grouped = first + (width - first) / 32 * 32;
-    assemblepixelrange(red, green, blue, row, 0, first);
-    for (int col = first; col < grouped; col += 32) {
-        __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(red + col));
-        __m256i g = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(green + col));
-        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(blue + col));
-        r = _mm256_permutevar8x32_epi32(r, pairs);  // columns 0-3 8-11 16-19 24-27 | 4-7 12-15 20-23 28-31
-        g = _mm256_permutevar8x32_epi32(g, pairs);
-        b = _mm256_permutevar8x32_epi32(b, pairs);
-        __m256i rglow = _mm256_unpacklo_epi32(r, g);
-        __m256i rghigh = _mm256_unpackhi_epi32(r, g);
-        __m256i bblow = _mm256_unpacklo_epi32(b, b);
-        __m256i bbhigh = _mm256_unpackhi_epi32(b, b);
-        const __m256i groups[4] = {_mm256_unpacklo_epi64(rglow, bblow), _mm256_unpackhi_epi64(rglow, bblow),
-                                   _mm256_unpacklo_epi64(rghigh, bbhigh), _mm256_unpackhi_epi64(rghigh, bbhigh)};
-        __m256i *out = reinterpret_cast<__m256i *>(row + col);
-        for (int q = 0; q < 4; q++) {
-            __m256i firstgroup = _mm256_permute4x64_epi64(groups[q], 0x44);   // both halves the 1st group
-            __m256i secondgroup = _mm256_permute4x64_epi64(groups[q], 0xee);  // both halves the 2nd
-            _mm256_storeu_si256(out + 3 * q, _mm256_shuffle_epi8(firstgroup, firsteight));
-            _mm256_storeu_si256(out + 3 * q + 1, _mm256_shuffle_epi8(groups[q], middleeight));
-            _mm256_storeu_si256(out + 3 * q + 2, _mm256_shuffle_epi8(secondgroup, lasteight));
-        }
-    }
-    assemblepixelrange(red, green, blue, row, grouped, width);
+    if (first > 0)
+        assemblecolumnsavx2(red, green, blue, row, 0, masks);
+    for (int col = first; col < grouped; col += 32)
+        assemblecolumnsavx2(red, green, blue, row, col, masks);
+    if (grouped < width)
+        assemblecolumnsavx2(red, green, blue, row, width - 32, masks);
 }
 
 #endif
