@@ -88,7 +88,7 @@ static void assemblepixelsportable(const unsigned char *red, const unsigned char
 // store is aligned, or width if none does. A store across a cache line
 // costs about twice one within it, and widening stores four bytes for each
 // it loads: in a row that stays in cache it takes about 1.7 times as long
-// with its stores across lines. A pixel takes 12 bytes and a row starts on
+// with half its stores across lines. A pixel takes 12 bytes and a row starts on
 // a multiple of 4, so column c starts gap bytes on when 3c = gap / 4
 // (modulo 8), that is c = 3 (gap / 4) modulo 8, as 3 x 3 = 1 modulo 8.
 static int firstalignedcolumn(const pixel *row, int width)
@@ -115,7 +115,7 @@ struct wideningmasks {
 };
 
 // The masks of every source, indexed by 3 x r + g, made when the program is
-// compiled: making them for each row would cost a tenth of the widening.
+// compiled rather than for each row (about 60 instructions a row saved).
 static constexpr std::array<wideningmasks, 9> maketable()
 {
     std::array<wideningmasks, 9> table{};
