@@ -1,5 +1,6 @@
 #include "widening.h"
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -74,12 +75,33 @@ static void assemblepixelsportable(const unsigned char *red, const unsigned char
     assemblepixelrange(red, green, blue, row, paired, width);
 }
 
+// The identity order (-rgb): each incoming byte already lies where its
+// sample goes, so the vector paths widen it by zero-extension alone.
+[[maybe_unused]] static bool isidentity(componentsource source)
+{
+    return source.redindex == 0 && source.greenindex == 1 && source.blueindex == 2;
+}
+
 #ifdef HAVE_X86_PATHS
+
+// The first column whose pixel starts on a 32-byte boundary, where an AVX2
+// store is aligned, or width if none does. A store across a cache line
+// costs about twice one within it, and widening stores four bytes for each
+// it loads: in a row that stays in cache it takes about 1.7 times as long
+// with half its stores across lines. A pixel takes 12 bytes and a row starts on
+// a multiple of 4, so column c starts gap bytes on when 3c = gap / 4
+// (modulo 8), that is c = 3 (gap / 4) modulo 8, as 3 x 3 = 1 modulo 8.
+static int firstalignedcolumn(const pixel *row, int width)
+{
+    const std::uintptr_t gap = (32 - reinterpret_cast<std::uintptr_t>(row) % 32) % 32;
+    const int col = static_cast<int>(3 * (gap / 4) % 8);
+    return col < width ? col : width;
+}
 
 // A shuffle mask byte with its top bit set gives a zero byte. A sample's
 // four mask bytes, read as the int that x86 stores low byte first, are this
 // with the index of the byte that becomes the sample in the low byte.
-static const int zeroesabove = static_cast<int>(0x80808000u);
+static constexpr int zeroesabove = static_cast<int>(0x80808000u);
 
 // The shuffle masks that widen a group of pixels (4 for SSSE3, 8 for AVX2)
 // into consecutive 16-byte lanes of samples, one int a sample. Sample n of
@@ -87,31 +109,51 @@ static const int zeroesabove = static_cast<int>(0x80808000u);
 // byte from[n % 3]; it lands in the low byte of its four, and the mask
 // zeroes the other three. Each lane shuffles within the 16 bytes it is
 // given: the lanes that hold samples 0 to 11 get the group's bytes from 0,
-// those after from byte 8.
+// those after from byte 8. SSSE3 takes the first twelve.
+struct wideningmasks {
+    alignas(32) int masks[24];
+};
 
-static void fillwideningmasks(int *masks, int samples, componentsource source)
+// The masks of every source, indexed by 3 x r + g, made when the program is
+// compiled rather than for each row (about 60 instructions a row saved).
+static constexpr std::array<wideningmasks, 9> maketable()
 {
-    const int from[3] = {source.redindex, source.greenindex, source.blueindex};
-    for (int n = 0; n < samples; n++) {
-        int windowstart = n < 12 ? 0 : 8;
-        masks[n] = zeroesabove | (3 * (n / 3) + from[n % 3] - windowstart);
+    std::array<wideningmasks, 9> table{};
+    for (int r = 0; r < 3; r++) {
+        for (int g = 0; g < 3; g++) {
+            const int from[3] = {r, g, 3 - r - g};
+            for (int n = 0; n < 24; n++) {
+                int windowstart = n < 12 ? 0 : 8;
+                table[static_cast<std::size_t>(3 * r + g)].masks[n] =
+                    zeroesabove | (3 * (n / 3) + from[n % 3] - windowstart);
+            }
+        }
     }
+    return table;
+}
+
+static constexpr std::array<wideningmasks, 9> wideningmasktable = maketable();
+
+static const int *wideningmasksfor(componentsource source)
+{
+    return wideningmasktable[static_cast<std::size_t>(3 * source.redindex + source.greenindex)].masks;
 }
 
 // Four pixels at a time: their twelve bytes become three vectors of four
 // samples, each byte shuffled straight into the low byte of its sample.
-__attribute__((target("ssse3"))) static void widenpixelsssse3(pixel *row, int width, componentsource source)
+// Widens the pixels from first to end, the last first.
+__attribute__((target("ssse3"))) static void widenshuffledssse3(pixel *row, int first, int end,
+                                                                componentsource source)
 {
-    alignas(16) int masks[12];
-    fillwideningmasks(masks, 12, source);
+    const int *masks = wideningmasksfor(source);
     const __m128i mask0 = _mm_load_si128(reinterpret_cast<const __m128i *>(masks));
     const __m128i mask1 = _mm_load_si128(reinterpret_cast<const __m128i *>(masks + 4));
     const __m128i mask2 = _mm_load_si128(reinterpret_cast<const __m128i *>(masks + 8));
 
     const unsigned char *bytes = reinterpret_cast<const unsigned char *>(row);
-    int grouped = width - width % 4;
-    widenpixelrange(row, grouped, width, source);
-    for (int col = grouped - 4; col >= 0; col -= 4) {
+    int grouped = end - (end - first) % 4;
+    widenpixelrange(row, grouped, end, source);
+    for (int col = grouped - 4; col >= first; col -= 4) {
         // Exactly the group's twelve bytes: nothing past the row is read.
         const unsigned char *incoming = bytes + 3 * static_cast<std::size_t>(col);
         int last4;
@@ -123,6 +165,39 @@ __attribute__((target("ssse3"))) static void widenpixelsssse3(pixel *row, int wi
         _mm_storeu_si128(out + 1, _mm_shuffle_epi8(group, mask1));
         _mm_storeu_si128(out + 2, _mm_shuffle_epi8(group, mask2));
     }
+}
+
+// The identity order, sixteen pixels at a time from first to end: their
+// 48 bytes are all loaded before the first store, and each 16 become four
+// vectors of samples by interleaving with zeros (SSSE3 has no
+// zero-extending load).
+__attribute__((target("ssse3"))) static void widenidentityssse3(pixel *row, int first, int end)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(row);
+    for (int col = end - 16; col >= first; col -= 16) {
+        const __m128i *incoming = reinterpret_cast<const __m128i *>(bytes + 3 * static_cast<std::size_t>(col));
+        const __m128i loaded[3] = {_mm_loadu_si128(incoming), _mm_loadu_si128(incoming + 1),
+                                   _mm_loadu_si128(incoming + 2)};
+        __m128i *out = reinterpret_cast<__m128i *>(row + col);
+        for (int k = 0; k < 3; k++) {
+            __m128i low = _mm_unpacklo_epi8(loaded[k], zero);
+            __m128i high = _mm_unpackhi_epi8(loaded[k], zero);
+            _mm_storeu_si128(out + 4 * k, _mm_unpacklo_epi16(low, zero));
+            _mm_storeu_si128(out + 4 * k + 1, _mm_unpackhi_epi16(low, zero));
+            _mm_storeu_si128(out + 4 * k + 2, _mm_unpacklo_epi16(high, zero));
+            _mm_storeu_si128(out + 4 * k + 3, _mm_unpackhi_epi16(high, zero));
+        }
+    }
+}
+
+// The pixels short of a whole group of the identity loop, at the row's
+// end, are widened first, by the shuffles.
+__attribute__((target("ssse3"))) static void widenpixelsssse3(pixel *row, int width, componentsource source)
+{
+    int identityend = isidentity(source) ? width - width % 16 : 0;
+    widenshuffledssse3(row, identityend, width, source);
+    widenidentityssse3(row, 0, identityend);
 }
 
 // A shuffle mask that puts four given bytes each into the low byte of a
@@ -167,64 +242,190 @@ __attribute__((target("ssse3"))) static void assemblepixelsssse3(const unsigned 
 // Eight pixels at a time, as the four-pixel code does, in twice the width.
 // A 256-bit shuffle moves bytes only within each 128-bit half, so each half
 // gets a 16-byte window of the group's 24 bytes that holds all it needs.
-__attribute__((target("avx2"))) static void widenpixelsavx2(pixel *row, int width, componentsource source)
-{
-    alignas(32) int masks[24];
-    fillwideningmasks(masks, 24, source);
-    const __m256i mask0 = _mm256_load_si256(reinterpret_cast<const __m256i *>(masks));
-    const __m256i mask1 = _mm256_load_si256(reinterpret_cast<const __m256i *>(masks + 8));
-    const __m256i mask2 = _mm256_load_si256(reinterpret_cast<const __m256i *>(masks + 16));
+struct shufflemasks {
+    __m256i mask[3];
+};
 
-    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(row);
-    int grouped = width - width % 8;
-    widenpixelrange(row, grouped, width, source);
-    for (int col = grouped - 8; col >= 0; col -= 8) {
-        const unsigned char *incoming = bytes + 3 * static_cast<std::size_t>(col);
-        __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(incoming));
-        __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(incoming + 8));
-        __m256i firstfirst = _mm256_broadcastsi128_si256(first);
-        __m256i firstsecond = _mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1);
-        __m256i secondsecond = _mm256_broadcastsi128_si256(second);
-        __m256i *out = reinterpret_cast<__m256i *>(row + col);
-        _mm256_storeu_si256(out, _mm256_shuffle_epi8(firstfirst, mask0));
-        _mm256_storeu_si256(out + 1, _mm256_shuffle_epi8(firstsecond, mask1));
-        _mm256_storeu_si256(out + 2, _mm256_shuffle_epi8(secondsecond, mask2));
+__attribute__((target("avx2"))) static shufflemasks shufflemasksfor(componentsource source)
+{
+    const int *masks = wideningmasksfor(source);
+    return {{_mm256_load_si256(reinterpret_cast<const __m256i *>(masks)),
+             _mm256_load_si256(reinterpret_cast<const __m256i *>(masks + 8)),
+             _mm256_load_si256(reinterpret_cast<const __m256i *>(masks + 16))}};
+}
+
+// The group's bytes at incoming, its samples to out.
+__attribute__((target("avx2"), always_inline)) static inline void widenshuffledgroup(const unsigned char *incoming,
+                                                                                    __m256i *out,
+                                                                                    const shufflemasks &masks)
+{
+    __m128i firstbytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(incoming));
+    __m128i secondbytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(incoming + 8));
+    __m256i firstfirst = _mm256_broadcastsi128_si256(firstbytes);
+    __m256i firstsecond = _mm256_inserti128_si256(_mm256_castsi128_si256(firstbytes), secondbytes, 1);
+    __m256i secondsecond = _mm256_broadcastsi128_si256(secondbytes);
+    _mm256_storeu_si256(out, _mm256_shuffle_epi8(firstfirst, masks.mask[0]));
+    _mm256_storeu_si256(out + 1, _mm256_shuffle_epi8(firstsecond, masks.mask[1]));
+    _mm256_storeu_si256(out + 2, _mm256_shuffle_epi8(secondsecond, masks.mask[2]));
+}
+
+// The groups from first to end (a whole number of them), the last first.
+// One offset steps through both bytes and samples (a group's bytes lie at
+// 3 x its column, its samples at 12 x). Unrolled, the loop took fewer
+// instructions but longer: g++ then builds the three windows from one load
+// with register shuffles, which compete with the widening's own shuffles.
+__attribute__((target("avx2"))) static void widenshuffledavx2(pixel *row, int first, int end,
+                                                              const shufflemasks &masks)
+{
+    const unsigned char *firstbytesin =
+        reinterpret_cast<const unsigned char *>(row) + 3 * static_cast<std::size_t>(first);
+    unsigned char *firstsamplesout = reinterpret_cast<unsigned char *>(row + first);
+    for (std::ptrdiff_t offset = 3 * static_cast<std::ptrdiff_t>(end - 8 - first); offset >= 0; offset -= 24)
+        widenshuffledgroup(firstbytesin + offset, reinterpret_cast<__m256i *>(firstsamplesout + 4 * offset), masks);
+}
+
+// The identity order, eight pixels a group at col: each eight bytes become
+// eight samples in one zero-extending load, and all the loads come before
+// the first store.
+template <int groups>
+__attribute__((target("avx2"), always_inline)) static inline void widenidentitygroups(pixel *row, int col)
+{
+    const unsigned char *incoming =
+        reinterpret_cast<const unsigned char *>(row) + 3 * static_cast<std::size_t>(col);
+    __m256i widened[12];
+    for (int k = 0; k < 3 * groups; k++)
+        widened[k] = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(incoming + 8 * k)));
+    __m256i *out = reinterpret_cast<__m256i *>(row + col);
+    for (int k = 0; k < 3 * groups; k++)
+        _mm256_storeu_si256(out + k, widened[k]);
+}
+
+// The identity order's groups from first to end (a whole number of them),
+// the last first: those short of a whole 32 pixels one at a time, then four
+// a step, twelve loads and twelve stores.
+__attribute__((target("avx2"))) static void widenidentityavx2(pixel *row, int first, int end)
+{
+    int col = end;
+    while ((col - first) % 32 != 0) {
+        col -= 8;
+        widenidentitygroups<1>(row, col);
+    }
+    while (col > first) {
+        col -= 32;
+        widenidentitygroups<4>(row, col);
     }
 }
 
-// Thirty-two columns at a time, as the sixteen-column code does in each
-// 128-bit half: the low half holds the groups of columns 0 to 15, the high
-// half those of columns 16 to 31, and each half is stored where its pixels go.
+// One group of eight pixels from col, in either form.
+__attribute__((target("avx2"))) static void widengroupavx2(pixel *row, int col, bool identity,
+                                                           const shufflemasks &masks)
+{
+    if (identity)
+        widenidentitygroups<1>(row, col);
+    else
+        widenshuffledgroup(reinterpret_cast<const unsigned char *>(row) + 3 * static_cast<std::size_t>(col),
+                           reinterpret_cast<__m256i *>(row + col), masks);
+}
+
+// The groups start at the first column whose pixel starts on a 32-byte
+// boundary, so that every store of theirs is aligned. In a row of 16 pixels
+// or more, the pixels short of a whole group at its end are widened first,
+// as the group of the last eight pixels, and those before the first
+// boundary last, as the group of the first eight: each reads only bytes
+// that no store before it has reached, and writes again the same samples
+// where it overlaps the aligned groups. (Pixel 0 alone, when the boundary
+// is at pixel 1, is done by itself: the group at 1 has stored over the
+// first group's bytes by then.)
+__attribute__((target("avx2"))) static void widenpixelsavx2(pixel *row, int width, componentsource source)
+{
+    const bool identity = isidentity(source);
+    const shufflemasks masks = shufflemasksfor(source);
+    if (width < 16) {
+        int grouped = width - width % 8;
+        widenpixelrange(row, grouped, width, source);
+        if (grouped > 0)
+            widengroupavx2(row, 0, identity, masks);
+        return;
+    }
+    int first = firstalignedcolumn(row, width);
+    int grouped = width - (width - first) % 8;
+    if (grouped < width)
+        widengroupavx2(row, width - 8, identity, masks);
+    if (identity)
+        widenidentityavx2(row, first, grouped);
+    else
+        widenshuffledavx2(row, first, grouped, masks);
+    if (first >= 2)
+        widengroupavx2(row, 0, identity, masks);
+    else
+        widenpixelrange(row, 0, first, source);
+}
+
+// Thirty-two columns at a time, as eight groups of four. A permutation of
+// each colour's 32 bytes, as 32-bit words, and two rounds of interleaving
+// give four vectors, each with the bytes of a group in one 128-bit half
+// (r0-r3 g0-g3 b0-b3 b0-b3) and those of the next group in the other. Three
+// shuffles of such a pair of groups, or of one of them in both halves, give
+// its 24 samples, 8 a vector, stored whole.
+struct assemblingmasks {
+    __m256i pairs;
+    __m256i firsteight;   // the pair's first eight samples, all from its first group
+    __m256i middleeight;  // the next eight, from both
+    __m256i lasteight;    // the last eight, all from its second group
+};
+
+__attribute__((target("avx2"), always_inline)) static inline void assemblecolumnsavx2(
+    const unsigned char *red, const unsigned char *green, const unsigned char *blue, pixel *row, int col,
+    const assemblingmasks &masks)
+{
+    __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(red + col));
+    __m256i g = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(green + col));
+    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(blue + col));
+    r = _mm256_permutevar8x32_epi32(r, masks.pairs);  // columns 0-3 8-11 16-19 24-27 | 4-7 12-15 20-23 28-31
+    g = _mm256_permutevar8x32_epi32(g, masks.pairs);
+    b = _mm256_permutevar8x32_epi32(b, masks.pairs);
+    __m256i rglow = _mm256_unpacklo_epi32(r, g);
+    __m256i rghigh = _mm256_unpackhi_epi32(r, g);
+    __m256i bblow = _mm256_unpacklo_epi32(b, b);
+    __m256i bbhigh = _mm256_unpackhi_epi32(b, b);
+    const __m256i groups[4] = {_mm256_unpacklo_epi64(rglow, bblow), _mm256_unpackhi_epi64(rglow, bblow),
+                               _mm256_unpacklo_epi64(rghigh, bbhigh), _mm256_unpackhi_epi64(rghigh, bbhigh)};
+    __m256i *out = reinterpret_cast<__m256i *>(row + col);
+    for (int q = 0; q < 4; q++) {
+        __m256i firstgroup = _mm256_permute4x64_epi64(groups[q], 0x44);   // both halves the 1st group
+        __m256i secondgroup = _mm256_permute4x64_epi64(groups[q], 0xee);  // both halves the 2nd
+        _mm256_storeu_si256(out + 3 * q, _mm256_shuffle_epi8(firstgroup, masks.firsteight));
+        _mm256_storeu_si256(out + 3 * q + 1, _mm256_shuffle_epi8(groups[q], masks.middleeight));
+        _mm256_storeu_si256(out + 3 * q + 2, _mm256_shuffle_epi8(secondgroup, masks.lasteight));
+    }
+}
+
+// The groups start at the first column whose pixel starts on a 32-byte
+// boundary, so that every store of theirs is aligned. In a row of 32
+// columns or more, those before the first boundary and those short of a
+// whole group at the end are assembled as the groups of the first and the
+// last 32 columns, which set again the same pixels where they overlap the
+// others.
 __attribute__((target("avx2"))) static void assemblepixelsavx2(const unsigned char *red,
                                                                const unsigned char *green,
                                                                const unsigned char *blue, pixel *row, int width)
 {
-    const __m256i spread0 = _mm256_broadcastsi128_si256(lowbytemask(0, 4, 8, 1));
-    const __m256i spread1 = _mm256_broadcastsi128_si256(lowbytemask(5, 9, 2, 6));
-    const __m256i spread2 = _mm256_broadcastsi128_si256(lowbytemask(10, 3, 7, 11));
-    int grouped = width - width % 32;
-    for (int col = 0; col < grouped; col += 32) {
-        __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(red + col));
-        __m256i g = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(green + col));
-        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(blue + col));
-        __m256i rglow = _mm256_unpacklo_epi32(r, g);
-        __m256i rghigh = _mm256_unpackhi_epi32(r, g);
-        __m256i bblow = _mm256_unpacklo_epi32(b, b);
-        __m256i bbhigh = _mm256_unpackhi_epi32(b, b);
-        const __m256i groups[4] = {_mm256_unpacklo_epi64(rglow, bblow), _mm256_unpackhi_epi64(rglow, bblow),
-                                   _mm256_unpacklo_epi64(rghigh, bbhigh), _mm256_unpackhi_epi64(rghigh, bbhigh)};
-        __m128i *out = reinterpret_cast<__m128i *>(row + col);
-        for (int q = 0; q < 4; q++) {
-            const __m256i spread[3] = {_mm256_shuffle_epi8(groups[q], spread0),
-                                       _mm256_shuffle_epi8(groups[q], spread1),
-                                       _mm256_shuffle_epi8(groups[q], spread2)};
-            for (int k = 0; k < 3; k++) {
-                _mm_storeu_si128(out + 3 * q + k, _mm256_castsi256_si128(spread[k]));
-                _mm_storeu_si128(out + 12 + 3 * q + k, _mm256_extracti128_si256(spread[k], 1));
-            }
-        }
+    const assemblingmasks masks = {_mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7),
+                                   _mm256_setr_m128i(lowbytemask(0, 4, 8, 1), lowbytemask(5, 9, 2, 6)),
+                                   _mm256_setr_m128i(lowbytemask(10, 3, 7, 11), lowbytemask(0, 4, 8, 1)),
+                                   _mm256_setr_m128i(lowbytemask(5, 9, 2, 6), lowbytemask(10, 3, 7, 11))};
+    if (width < 32) {
+        assemblepixelrange(red, green, blue, row, 0, width);
+        return;
     }
-    assemblepixelrange(red, green, blue, row, grouped, width);
+    int first = firstalignedcolumn(row, width);
+    int grouped = first + (width - first) / 32 * 32;
+    if (first > 0)
+        assemblecolumnsavx2(red, green, blue, row, 0, masks);
+    for (int col = first; col < grouped; col += 32)
+        assemblecolumnsavx2(red, green, blue, row, col, masks);
+    if (grouped < width)
+        assemblecolumnsavx2(red, green, blue, row, width - 32, masks);
 }
 
 #endif
@@ -247,13 +448,43 @@ static inline void storepixelsneon(uint8x16_t red, uint8x16_t green, uint8x16_t 
     }
 }
 
+// The identity order, sixteen pixels at a time from first to end: a
+// table lookup zero-extends four bytes into four samples, as an index past
+// the table gives a zero byte. All 48 bytes of the group are loaded before
+// its first store.
+static void widenidentityneon(pixel *row, int first, int end)
+{
+    static const std::uint8_t spread[4][16] = {
+        {0, 255, 255, 255, 1, 255, 255, 255, 2, 255, 255, 255, 3, 255, 255, 255},
+        {4, 255, 255, 255, 5, 255, 255, 255, 6, 255, 255, 255, 7, 255, 255, 255},
+        {8, 255, 255, 255, 9, 255, 255, 255, 10, 255, 255, 255, 11, 255, 255, 255},
+        {12, 255, 255, 255, 13, 255, 255, 255, 14, 255, 255, 255, 15, 255, 255, 255},
+    };
+    const uint8x16_t quarter[4] = {vld1q_u8(spread[0]), vld1q_u8(spread[1]), vld1q_u8(spread[2]),
+                                   vld1q_u8(spread[3])};
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(row);
+    for (int col = end - 16; col >= first; col -= 16) {
+        const unsigned char *incoming = bytes + 3 * static_cast<std::size_t>(col);
+        const uint8x16_t loaded[3] = {vld1q_u8(incoming), vld1q_u8(incoming + 16), vld1q_u8(incoming + 32)};
+        std::uint32_t *out = reinterpret_cast<std::uint32_t *>(row + col);
+        for (int k = 0; k < 3; k++)
+            for (int q = 0; q < 4; q++)
+                vst1q_u32(out + 16 * k + 4 * q, vreinterpretq_u32_u8(vqtbl1q_u8(loaded[k], quarter[q])));
+    }
+}
+
 // Sixteen pixels at a time: one load splits their 48 bytes into the 1st,
-// 2nd and 3rd bytes of each, all before the first store.
+// 2nd and 3rd bytes of each, all before the first store (the identity
+// order takes the table lookups above).
 static void widenpixelsneon(pixel *row, int width, componentsource source)
 {
     const unsigned char *bytes = reinterpret_cast<const unsigned char *>(row);
     int grouped = width - width % 16;
     widenpixelrange(row, grouped, width, source);
+    if (isidentity(source)) {
+        widenidentityneon(row, 0, grouped);
+        return;
+    }
     for (int col = grouped - 16; col >= 0; col -= 16) {
         uint8x16x3_t incoming = vld3q_u8(bytes + 3 * static_cast<std::size_t>(col));
         storepixelsneon(incoming.val[source.redindex], incoming.val[source.greenindex], incoming.val[source.blueindex], row + col);

@@ -18,8 +18,9 @@ static void packsamplesportable(const sample *samples, std::size_t count, unsign
 __attribute__((target("sse2"))) static void packsamplessse2(const sample *samples, std::size_t count,
                                                            unsigned char *bytes)
 {
+    const std::size_t grouped = count - count % 16;
     std::size_t done = 0;
-    for (; count - done >= 16; done += 16) {
+    for (; done < grouped; done += 16) {
         const __m128i *in = reinterpret_cast<const __m128i *>(samples + done);
         __m128i low = _mm_packs_epi32(_mm_loadu_si128(in), _mm_loadu_si128(in + 1));
         __m128i high = _mm_packs_epi32(_mm_loadu_si128(in + 2), _mm_loadu_si128(in + 3));
@@ -30,13 +31,18 @@ __attribute__((target("sse2"))) static void packsamplessse2(const sample *sample
 
 // Thirty-two samples at a time. The packs work within each 128-bit half, so
 // their result holds the four-byte runs of the four inputs a b c d as
-// a0 b0 c0 d0 a1 b1 c1 d1; one permutation puts them back in order.
+// a0 b0 c0 d0 a1 b1 c1 d1; one permutation puts them back in order. Seven
+// instructions do the work of a step; the loop's bound is worked out once,
+// and the loop unrolled twice, so that counting the steps adds one and a
+// half to them rather than five.
 __attribute__((target("avx2"))) static void packsamplesavx2(const sample *samples, std::size_t count,
                                                            unsigned char *bytes)
 {
     const __m256i inorder = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    const std::size_t grouped = count - count % 32;
     std::size_t done = 0;
-    for (; count - done >= 32; done += 32) {
+#pragma GCC unroll 2
+    for (; done < grouped; done += 32) {
         const __m256i *in = reinterpret_cast<const __m256i *>(samples + done);
         __m256i ab = _mm256_packs_epi32(_mm256_loadu_si256(in), _mm256_loadu_si256(in + 1));
         __m256i cd = _mm256_packs_epi32(_mm256_loadu_si256(in + 2), _mm256_loadu_si256(in + 3));
@@ -54,8 +60,9 @@ __attribute__((target("avx2"))) static void packsamplesavx2(const sample *sample
 // the first of the four vectors holds the low byte of every sample.
 static void packsamplesneon(const sample *samples, std::size_t count, unsigned char *bytes)
 {
+    const std::size_t grouped = count - count % 16;
     std::size_t done = 0;
-    for (; count - done >= 16; done += 16) {
+    for (; done < grouped; done += 16) {
         uint8x16x4_t split = vld4q_u8(reinterpret_cast<const std::uint8_t *>(samples + done));
         vst1q_u8(bytes + done, split.val[0]);
     }

@@ -1,7 +1,10 @@
-// Every widening path this processor can run, at every width from 1 to 70
-// (past each vector width and its multiples), for all six orders. Rows live
-// in storage from pm_allocrow, as in the converter, so a read or write past
-// the row shows under the address sanitizer.
+// Every widening path this processor can run, at every width from 1 to 80
+// (past each vector width and its multiples), for all six orders, and with
+// the row starting at each multiple of 4 bytes within 32: the AVX2 paths
+// start their groups at the first pixel on a 32-byte boundary, so where the
+// row starts decides which pixels take which loop. Rows live in storage from
+// pm_allocrow, as in the converter, ending where the row ends, so a read or
+// write past the row shows under the address sanitizer.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,7 +18,7 @@
 
 namespace {
 
-const int widestrow = 70;
+const int widestrow = 80;
 
 // Input bytes with no period, so that a byte taken from a wrong offset shows.
 unsigned char inputbyte(int index)
@@ -43,23 +46,43 @@ int positionof(char colour, const char *letters)
     return static_cast<int>(std::strchr(letters, colour) - letters);
 }
 
+// A row of width pixels that starts offset bytes into storage of its own
+// and ends where the storage ends.
+struct placedrow {
+    unsigned char *storage;
+    pixel *row;
+};
+
+placedrow placerow(int width, int offset)
+{
+    unsigned char *storage = static_cast<unsigned char *>(
+        pm_allocrow(1, static_cast<std::size_t>(offset) + static_cast<std::size_t>(width) * sizeof(pixel)));
+    return {storage, reinterpret_cast<pixel *>(storage + offset)};
+}
+
+const int rowoffsets[] = {0, 4, 8, 12, 16, 20, 24, 28};
+
 TEST(widening, everypathwidenspixelsineveryorder)
 {
     for (const wideningpath &path : wideningpaths()) {
         for (const namedorder &named : orders) {
             for (int width = 1; width <= widestrow; width++) {
-                SCOPED_TRACE(std::string(path.name) + " " + named.letters + " width " + std::to_string(width));
-                pixel *row = static_cast<pixel *>(pm_allocrow(width, sizeof(pixel)));
-                unsigned char *bytes = reinterpret_cast<unsigned char *>(row);
-                for (int i = 0; i < 3 * width; i++)
-                    bytes[i] = inputbyte(i);
-                path.widenpixels(row, width, sourceof(named.order));
-                for (int col = 0; col < width; col++) {
-                    ASSERT_EQ(row[col].r, inputbyte(3 * col + positionof('r', named.letters))) << "column " << col;
-                    ASSERT_EQ(row[col].g, inputbyte(3 * col + positionof('g', named.letters))) << "column " << col;
-                    ASSERT_EQ(row[col].b, inputbyte(3 * col + positionof('b', named.letters))) << "column " << col;
+                for (int offset : rowoffsets) {
+                    SCOPED_TRACE(std::string(path.name) + " " + named.letters + " width " + std::to_string(width) +
+                                 " offset " + std::to_string(offset));
+                    placedrow placed = placerow(width, offset);
+                    pixel *row = placed.row;
+                    unsigned char *bytes = reinterpret_cast<unsigned char *>(row);
+                    for (int i = 0; i < 3 * width; i++)
+                        bytes[i] = inputbyte(i);
+                    path.widenpixels(row, width, sourceof(named.order));
+                    for (int col = 0; col < width; col++) {
+                        ASSERT_EQ(row[col].r, inputbyte(3 * col + positionof('r', named.letters))) << "column " << col;
+                        ASSERT_EQ(row[col].g, inputbyte(3 * col + positionof('g', named.letters))) << "column " << col;
+                        ASSERT_EQ(row[col].b, inputbyte(3 * col + positionof('b', named.letters))) << "column " << col;
+                    }
+                    std::free(placed.storage);
                 }
-                std::free(row);
             }
         }
     }
@@ -74,7 +97,6 @@ TEST(widening, everypathassemblespixelsfromthebytesofthreerowsineveryorder)
     for (const wideningpath &path : wideningpaths()) {
         for (const namedorder &named : orders) {
             for (int width = 1; width <= widestrow; width++) {
-                SCOPED_TRACE(std::string(path.name) + " " + named.letters + " width " + std::to_string(width));
                 unsigned char *components[3];
                 for (int k = 0; k < 3; k++) {
                     components[k] = static_cast<unsigned char *>(pm_allocrow(width, 1));
@@ -82,14 +104,23 @@ TEST(widening, everypathassemblespixelsfromthebytesofthreerowsineveryorder)
                         components[k][col] = inputbyte(k * width + col);
                 }
                 componentsource source = sourceof(named.order);
-                pixel *row = static_cast<pixel *>(pm_allocrow(width, sizeof(pixel)));
-                path.assemblepixels(components[source.redindex], components[source.greenindex], components[source.blueindex], row, width);
-                for (int col = 0; col < width; col++) {
-                    ASSERT_EQ(row[col].r, inputbyte(positionof('r', named.letters) * width + col)) << "column " << col;
-                    ASSERT_EQ(row[col].g, inputbyte(positionof('g', named.letters) * width + col)) << "column " << col;
-                    ASSERT_EQ(row[col].b, inputbyte(positionof('b', named.letters) * width + col)) << "column " << col;
+                for (int offset : rowoffsets) {
+                    SCOPED_TRACE(std::string(path.name) + " " + named.letters + " width " + std::to_string(width) +
+                                 " offset " + std::to_string(offset));
+                    placedrow placed = placerow(width, offset);
+                    pixel *row = placed.row;
+                    path.assemblepixels(components[source.redindex], components[source.greenindex], components[source.blueindex], row,
+                                        width);
+                    for (int col = 0; col < width; col++) {
+                        ASSERT_EQ(row[col].r, inputbyte(positionof('r', named.letters) * width + col))
+                            << "column " << col;
+                        ASSERT_EQ(row[col].g, inputbyte(positionof('g', named.letters) * width + col))
+                            << "column " << col;
+                        ASSERT_EQ(row[col].b, inputbyte(positionof('b', named.letters) * width + col))
+                            << "column " << col;
+                    }
+                    std::free(placed.storage);
                 }
-                std::free(row);
                 for (unsigned char *component : components)
                     std::free(component);
             }
