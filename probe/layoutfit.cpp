@@ -15,7 +15,7 @@ constexpr long long maxpadding = 1023;
 constexpr long long maxpaddingruns = 32;  // runs of padding-like phases that may start the padding
 constexpr int minwidth = 2;
 constexpr long long edgesearch = 1 << 16;     // bytes searched for the end of a header, or of the last row
-constexpr long long profilebudget = 1 << 19;  // bytes read per layout
+constexpr long long profilebudget = 1 << 18;  // bytes read per layout
 constexpr int maxprofilerows = 256;
 
 float median(float *values, long long count)
@@ -400,14 +400,15 @@ int fitlayout(const probesample &sampled, const layout &l, workspace &work, layo
     phaseprofile p;
     rowplan plan;
     if (profilephases(sampled, l, work, 0, p) && planrow(p, l, work, false, plan)) {
-        bool constantleft = plan.padding == NOPADDING;
+        // The same bytes read with constant padding, where the reading the
+        // bytes favour took a constant edge for picture.
+        rowplan constant;
+        bool constantseen = plan.padding == NOPADDING && planrow(p, l, work, true, constant) &&
+                            constant.padding == CONSTANTPADDING;
+        phaseprofile first = p;
         if (readplan(sampled, l, work, p, plan, true, fits[count]))
             count++;
-        // The same bytes read with constant padding, where the reading
-        // above took a constant edge for picture.
-        rowplan constant;
-        if (constantleft && profilephases(sampled, l, work, 0, p) && planrow(p, l, work, true, constant) &&
-            constant.padding == CONSTANTPADDING && readplan(sampled, l, work, p, constant, false, fits[count]))
+        if (constantseen && readplan(sampled, l, work, first, constant, false, fits[count]))
             count++;
     }
 

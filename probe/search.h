@@ -97,7 +97,7 @@ struct dip {
 };
 
 inline constexpr int maxdips = 48;
-inline constexpr int maxstrides = 8;
+inline constexpr int maxstrides = 4;
 
 struct workspace {
     probevector<const unsigned char *> runs;
