@@ -171,11 +171,6 @@ workspace makeworkspace(long long laststride)
     };
 }
 
-void probeoutofmemory()
-{
-    pm_error("out of memory searching for the image geometry");
-}
-
 int findgeometries(const probesample &sampled, geometry candidates[maxcandidates], otherpixels *other)
 {
     otherpixels seen;

@@ -8,17 +8,15 @@
 #define SEARCH_H
 
 #include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "orvane.h"
 #include "probe.h"
 #include "tuning.h"
 
-// The probe's storage: standard containers whose allocation failure ends
-// the run with a message that says the probe ran out of memory, as the
-// product is built to run without exceptions.
-[[noreturn]] void probeoutofmemory();
-
+// The probe's storage: standard containers that take their memory from the
+// library, whose failure ends the run with a message that says the probe
+// ran out of memory searching, as the product runs without exceptions.
 template <class T>
 struct probeallocator {
     using value_type = T;
@@ -27,10 +25,8 @@ struct probeallocator {
     constexpr probeallocator(const probeallocator<U> &) noexcept {}
     T *allocate(std::size_t count)
     {
-        void *memory = count <= static_cast<std::size_t>(-1) / sizeof(T) ? std::malloc(count * sizeof(T)) : nullptr;
-        if (memory == nullptr)
-            probeoutofmemory();
-        return static_cast<T *>(memory);
+        std::size_t size = count <= static_cast<std::size_t>(-1) / sizeof(T) ? count * sizeof(T) : static_cast<std::size_t>(-1);
+        return static_cast<T *>(pm_allocbytes(size, "searching for the image geometry"));
     }
     void deallocate(T *memory, std::size_t) noexcept { std::free(memory); }
     template <class U>
