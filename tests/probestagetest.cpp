@@ -10,24 +10,13 @@
 #include <vector>
 
 #include "photograph.h"
+#include "inmemory.h"
 #include "report.h"
 #include "search.h"
 
 namespace {
 
 using bytes = std::vector<unsigned char>;
-
-probesample inmemory(const bytes &data)
-{
-    probesample sampled;
-    sampled.size = static_cast<long long>(data.size());
-    sampled.regularfile = true;
-    if (!data.empty()) {
-        sampled.windows[0] = {0, data.data(), sampled.size};
-        sampled.count = 1;
-    }
-    return sampled;
-}
 
 bytes fromtext(const std::string &text)
 {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "photograph.h"
+#include "inmemory.h"
 #include "probe.h"
 
 namespace {
@@ -51,18 +52,6 @@ std::vector<unsigned char> rawfile(const layoutcase &c)
     }
     fill(raw, c.trailing);
     return raw;
-}
-
-probesample inmemory(const std::vector<unsigned char> &bytes)
-{
-    probesample sampled;
-    sampled.size = static_cast<long long>(bytes.size());
-    sampled.regularfile = true;
-    if (!bytes.empty()) {
-        sampled.windows[0] = {0, bytes.data(), sampled.size};
-        sampled.count = 1;
-    }
-    return sampled;
 }
 
 int probe(const std::vector<unsigned char> &bytes, geometry candidates[maxcandidates])
