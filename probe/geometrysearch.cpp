@@ -193,7 +193,7 @@ int findgeometries(const probesample &sampled, geometry candidates[maxcandidates
         stridecount = addstandardstrides(sampled, laststride, strides, 0);
     if (stridecount == 0)
         return 0;
-    pixelverdict pixels = classifypixels(sampled, strides[0].lag, seen);
+    pixelverdict pixels = classifypixels(sampled, strides[0].lag, random, seen);
     if (pixels == OTHERSIZE) {
         if (other != nullptr)
             *other = seen;

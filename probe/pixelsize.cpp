@@ -223,7 +223,10 @@ classsums addclasses(const probesample &sampled, const long long *offsets, int c
     probevector<unsigned short> columncount(static_cast<std::size_t>(stride), 0);
     classsums c;
     for (int s = 0; s < count; s++) {
-        const probewindow *window = windowholding(sampled, offsets[s] - 8, offsets[s] + stretchbytes);
+        const probewindow *window = windowholding(sampled, offsets[s] - std::max(8LL, lag),
+                                                  offsets[s] + stretchbytes + std::max(0LL, -lag));
+        if (window == nullptr)
+            continue;
         for (long long i = 0; i < stretchbytes; i++) {
             long long offset = offsets[s] + i;
             const unsigned char *here = window->bytes + (offset - window->offset);
@@ -352,9 +355,43 @@ bool componentrowsshow(const probesample &sampled, const long long *offsets, int
     return spreadof(c, 3) > tuning.classspread;
 }
 
+// Whether every other byte of a row follows nothing in the row above, as
+// the low bytes of 16-bit samples that hold a sensor's noise do, while the
+// bytes between them follow the picture.
+bool noisylowbytes(const probesample &sampled, const long long *offsets, int count, long long stride, double random)
+{
+    double sum[2] = {}, summed[2] = {};
+    for (int s = 0; s < count; s++) {
+        const probewindow *window = windowholding(sampled, offsets[s], offsets[s] + stretchbytes + stride);
+        if (window == nullptr)
+            continue;
+        for (long long i = 0; i < stretchbytes; i++) {
+            long long offset = offsets[s] + i;
+            const unsigned char *here = window->bytes + (offset - window->offset);
+            int j = static_cast<int>(offset % stride % 2);
+            sum[j] += std::abs(here[0] - here[stride]);
+            summed[j]++;
+        }
+    }
+    if (summed[0] == 0 || summed[1] == 0)
+        return false;
+    double noisy = std::max(sum[0] / summed[0], sum[1] / summed[1]);
+    double quiet = std::min(sum[0] / summed[0], sum[1] / summed[1]);
+    return noisy >= tuning.noisyhalf * random && quiet <= tuning.quiethalf * noisy;
+}
+
+// The size and header of pixels of another size, where the stride gives them.
+pixelverdict sizefound(const probesample &sampled, long long stride, otherpixels &other)
+{
+    other.width = stride % other.bytesperpixel == 0 ? static_cast<int>(std::min<long long>(stride / other.bytesperpixel, 1 << 30)) : 0;
+    other.height = sampled.streamcut ? 0 : static_cast<int>(std::min<long long>(sampled.size / stride, 1 << 30));
+    other.headerskip = sampled.streamcut ? -1 : sampled.size % stride;
+    return OTHERSIZE;
+}
+
 }  // namespace
 
-pixelverdict classifypixels(const probesample &sampled, long long stride, otherpixels &other)
+pixelverdict classifypixels(const probesample &sampled, long long stride, double random, otherpixels &other)
 {
     probevector<long long> offsets(maxstretches);
     int count = pickstretches(sampled, 0, offsets.data());
@@ -366,6 +403,12 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, otherp
     };
     auto level = [&](long long lag) { return lagdifference(sampled, offsets.data(), count, -lag); };
     double three = spread(3), evensize = std::max(spread(2), spread(4));
+    if (noisylowbytes(sampled, offsets.data(), count, stride, random)) {
+        // 16-bit samples from a sensor: every other byte is noise.
+        other.bytesperpixel = three > tuning.classspread ? 6 : 2;
+        other.what = other.bytesperpixel == 6 ? "16-bit RGB" : "16-bit grey, RGB565 or 555, or YUYV";
+        return sizefound(sampled, stride, other);
+    }
     // Classes modulo 2 or 4 far more marked than modulo 3, or bytes 2 or 4
     // apart far more alike than those 1 or 3 apart (where flat colours
     // leave no classes): pixels of an even number of bytes. Not 6 apart:
@@ -415,8 +458,5 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, otherp
     } else {
         return UNSURE;
     }
-    other.width = stride % other.bytesperpixel == 0 ? static_cast<int>(std::min<long long>(stride / other.bytesperpixel, 1 << 30)) : 0;
-    other.height = sampled.streamcut ? 0 : static_cast<int>(std::min<long long>(sampled.size / stride, 1 << 30));
-    other.headerskip = sampled.streamcut ? -1 : sampled.size % stride;
-    return OTHERSIZE;
+    return sizefound(sampled, stride, other);
 }

@@ -79,11 +79,12 @@ double randomdifference(const probesample &sampled);
 // byte-order marks and terminal escape codes.
 bool istext(const probesample &sampled);
 
-// What the bytes say of their pixels, given the row stride they repeat at:
+// What the bytes say of their pixels, given the row stride they repeat at
+// and what two random bytes of them differ by:
 // three-byte pixels in rows, component rows in threes, no telling, or
 // pixels of another size (then other says which).
 enum pixelverdict { UNSURE, PIXELROWS, COMPONENTROWS, OTHERSIZE };
-pixelverdict classifypixels(const probesample &sampled, long long stride, otherpixels &other);
+pixelverdict classifypixels(const probesample &sampled, long long stride, double random, otherpixels &other);
 
 // ---- Stride search -------------------------------------------------------
 

@@ -41,6 +41,11 @@ struct probetuning {
     // A byte of each pixel that is the same in this share of pixels is
     // alpha or filler.
     double constantshare = 0.98;
+    // The low bytes of a sensor's 16-bit samples are noise: every other
+    // byte differs from the one a row above as much as this share of two
+    // random bytes do, and the bytes between at most this share of that.
+    double noisyhalf = 0.4;
+    double quiethalf = 0.3;
     // Where component rows end, bytes jump by this much beyond twice the
     // typical jump, a byte on average, in every row.
     float seamjump = 4;

@@ -140,6 +140,13 @@ std::vector<pixelcase> pixelcases()
         for (int v : {r, g, b})
             out.insert(out.end(), {static_cast<unsigned char>(v), static_cast<unsigned char>(v)});
     };
+    // A sensor's 16-bit samples: the high byte the picture, the low byte
+    // its noise.
+    std::minstd_rand noise(3);
+    auto sensor48 = [&noise](bytes &out, int r, int g, int b) {
+        for (int v : {r, g, b})
+            out.insert(out.end(), {static_cast<unsigned char>(v), static_cast<unsigned char>(noise())});
+    };
     auto rgb565 = [](bytes &out, int r, int g, int b) {
         unsigned v = static_cast<unsigned>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
         out.insert(out.end(), {static_cast<unsigned char>(v & 0xff), static_cast<unsigned char>(v >> 8)});
@@ -154,6 +161,7 @@ std::vector<pixelcase> pixelcases()
         {"rgb565", repacked(rgb, rgb565), 2 * width, OTHERSIZE, 2},
         {"bgra", repacked(rgb, bgra), 4 * width, OTHERSIZE, 4},
         {"rgb48", repacked(rgb, rgb48), 6 * width, OTHERSIZE, 6},
+        {"sensorrgb48", repacked(rgb, sensor48), 6 * width, OTHERSIZE, 6},
     };
 }
 
@@ -161,7 +169,8 @@ TEST(probestagepixels, sizeofthepixels)
 {
     for (const pixelcase &c : pixelcases()) {
         otherpixels other;
-        EXPECT_EQ(classifypixels(inmemory(c.data), c.stride, other), c.verdict) << c.name;
+        EXPECT_EQ(classifypixels(inmemory(c.data), c.stride, randomdifference(inmemory(c.data)), other), c.verdict)
+            << c.name;
         EXPECT_EQ(other.bytesperpixel, c.bytesperpixel) << c.name;
     }
 }
