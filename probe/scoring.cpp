@@ -42,7 +42,7 @@ bool alignedpadding(long long stride, long long padding)
 
 // How unlike the bytes from first up to end are to those shift away, from
 // -1 to 1, threshold being what picture bytes differ by; 0 where none of
-// them can be compared.
+// them can be compared, and near 0 where few can.
 double edgeevidence(const probesample &sampled, long long first, long long end, long long shift, double threshold)
 {
     constexpr long long edgebytes = 1 << 16;
@@ -59,7 +59,10 @@ double edgeevidence(const probesample &sampled, long long first, long long end, 
             continue;
         total += std::min(std::abs(here[0] - here[shift]), 64) - threshold;
     }
-    return counted > 0 ? std::clamp(total / (16.0 * static_cast<double>(counted)), -1.0, 1.0) : 0;
+    // A few bytes say little either way: the evidence grows with them, to
+    // its full weight from edgefullbytes on.
+    double bytes = static_cast<double>(counted);
+    return counted > 0 ? std::clamp(total / (16.0 * bytes), -1.0, 1.0) * std::min(1.0, bytes / tuning.edgefullbytes) : 0;
 }
 
 }  // namespace

@@ -146,6 +146,7 @@ struct probetuning {
     // as picture) to 1 (clearly unlike). Zeros next to zeros say nothing, so
     // a zero header longer than a row is not held against.
     double edgebytes = 2.5;
+    double edgefullbytes = 32;
     // Three-byte pixels or component rows showed in the bytes
     // (pixelsize.cpp): the layout that makes them.
     double layoutseen = 2.0;
