@@ -6,7 +6,6 @@
 #include <climits>
 #include <cmath>
 
-#include "orvane.h"
 #include "search.h"
 
 namespace {
@@ -92,10 +91,7 @@ int addstandardstrides(const probesample &sampled, long long laststride, dip *st
         long long image = stride * standardsizes[s].height;
         if (stride > laststride || image > sampled.size || sampled.size - image > image / 8)
             continue;
-        bool known = false;
-        for (int k = 0; k < count; k++)
-            known = known || strides[k].lag == stride;
-        if (!known)
+        if (!holdsstride(strides, count, stride))
             strides[count++] = {stride, depth};
     }
     return count;
@@ -188,9 +184,7 @@ int findgeometries(const probesample &sampled, geometry candidates[maxcandidates
     workspace work = makeworkspace(laststride);
 
     dip strides[maxdips];
-    int stridecount = findstrides(sampled, laststride, work, strides);
-    if (stridecount == 0)
-        stridecount = addstandardstrides(sampled, laststride, strides, 0);
+    int stridecount = addstandardstrides(sampled, laststride, strides, findstrides(sampled, laststride, work, strides));
     if (stridecount == 0)
         return 0;
     pixelverdict pixels = classifypixels(sampled, strides[0].lag, random, seen);
@@ -200,8 +194,6 @@ int findgeometries(const probesample &sampled, geometry candidates[maxcandidates
         return 0;
     }
 
-    if (strides[0].depth > 0)
-        stridecount = addstandardstrides(sampled, laststride, strides, stridecount);
     readinglist list;
     readstrides(sampled, strides, stridecount, laststride, work, list);
     if (!rankreadings(sampled, random, strides[0].depth, pixels, list))

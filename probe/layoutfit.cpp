@@ -384,7 +384,6 @@ bool readplan(const probesample &sampled, const layout &l, workspace &work, phas
         return false;
     long long height = findheight(sampled, l, plan, p, work, header);
     fit.padding = plan.padding;
-    fit.startknown = plan.startknown;
     return setgeometry(sampled, l, plan.pixelbytes, header, height, fit.g);
 }
 
@@ -405,6 +404,9 @@ int fitlayout(const probesample &sampled, const layout &l, workspace &work, layo
         rowplan constant;
         bool constantseen = plan.padding == NOPADDING && planrow(p, l, work, true, constant) &&
                             constant.padding == CONSTANTPADDING;
+        // findheader and findheight read only the profile's typical
+        // difference, which this copy keeps where the first reading
+        // profiles the rows again past a long header.
         phaseprofile first = p;
         if (readplan(sampled, l, work, p, plan, true, fits[count]))
             count++;

@@ -137,8 +137,9 @@ namespace {
 
 // ---- Pixel size -----------------------------------------------------------
 
-// Per class (column modulo k), the summed difference of each byte to the
-// byte lag before it, and how many were summed.
+// Per class (column modulo k): sum over count is the class's typical
+// difference between a byte and the byte lag before it. Beside it, how
+// often a byte equals the byte k before it, and the last byte seen.
 struct classsums {
     double sum[8] = {};
     double count[8] = {};
@@ -180,18 +181,18 @@ double worstof(const classsums &c, int k)
 }
 
 // Stretches of rows that show detail, neither flat nor noise.
-int pickstretches(const probesample &sampled, long long reach, long long *offsets)
+int pickstretches(const probesample &sampled, long long *offsets)
 {
     long long usable = 0;
     for (int w = 0; w < sampled.count; w++)
-        usable += std::max(0LL, sampled.windows[w].length - stretchbytes - reach - 8);
+        usable += std::max(0LL, sampled.windows[w].length - stretchbytes - 8);
     if (usable <= 0)
         return 0;
     long long step = std::max(stretchbytes, usable / maxstretches);
     int count = 0;
     for (int w = 0; w < sampled.count; w++) {
         const probewindow &window = sampled.windows[w];
-        for (long long at = 8; at + stretchbytes + reach < window.length && count < maxstretches; at += step) {
+        for (long long at = 8; at + stretchbytes < window.length && count < maxstretches; at += step) {
             // Some distance up to 6 bytes makes the stretch alike, as
             // neighbouring pixels of any size are; but not every distance,
             // as in a flat stretch.
@@ -223,8 +224,7 @@ classsums addclasses(const probesample &sampled, const long long *offsets, int c
     probevector<unsigned short> columncount(static_cast<std::size_t>(stride), 0);
     classsums c;
     for (int s = 0; s < count; s++) {
-        const probewindow *window = windowholding(sampled, offsets[s] - std::max(8LL, lag),
-                                                  offsets[s] + stretchbytes + std::max(0LL, -lag));
+        const probewindow *window = windowholding(sampled, offsets[s] - std::max(8LL, lag), offsets[s] + stretchbytes);
         if (window == nullptr)
             continue;
         for (long long i = 0; i < stretchbytes; i++) {
@@ -394,7 +394,7 @@ pixelverdict sizefound(const probesample &sampled, long long stride, otherpixels
 pixelverdict classifypixels(const probesample &sampled, long long stride, double random, otherpixels &other)
 {
     probevector<long long> offsets(maxstretches);
-    int count = pickstretches(sampled, 0, offsets.data());
+    int count = pickstretches(sampled, offsets.data());
     if (count < 16)
         return UNSURE;
     auto spread = [&](int k) {
@@ -402,7 +402,7 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, double
                         spreadof(addclasses(sampled, offsets.data(), count, stride, k, 2), k));
     };
     auto level = [&](long long lag) { return lagdifference(sampled, offsets.data(), count, -lag); };
-    double three = spread(3), evensize = std::max(spread(2), spread(4));
+    double three = spread(3);
     if (noisylowbytes(sampled, offsets.data(), count, stride, random)) {
         // 16-bit samples from a sensor: every other byte is noise.
         other.bytesperpixel = three > tuning.classspread ? 6 : 2;
@@ -413,15 +413,18 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, double
     // apart far more alike than those 1 or 3 apart (where flat colours
     // leave no classes): pixels of an even number of bytes. Not 6 apart:
     // a picture dithered in twos makes those alike in three-byte pixels.
-    double nearest = std::min(level(1), level(3));
-    bool evenalike = std::min(level(2), level(4)) < tuning.muchmorealike * nearest;
+    const double evensize = std::max(spread(2), spread(4));
+    const double levelone = level(1), levelthree = level(3);
+    bool evenalike = std::min(level(2), level(4)) < tuning.muchmorealike * std::min(levelone, levelthree);
     if ((evensize > 2 * tuning.classspread && evensize > 2 * three) || evenalike) {
         // The size is the smallest whose every class compares bytes of the
         // same kind: the one whose worst class is lowest, or near it.
+        classsums samebytes[7];  // the byte k before, the same byte of the pixel before
         double worst[7] = {};
         double best = 1e300;
         for (int k : {2, 4, 6}) {
-            worst[k] = worstof(addclasses(sampled, offsets.data(), count, stride, k, k), k);
+            samebytes[k] = addclasses(sampled, offsets.data(), count, stride, k, k);
+            worst[k] = worstof(samebytes[k], k);
             best = std::min(best, worst[k]);
         }
         int size = worst[2] <= tuning.worstclassslack * best ? 2 : worst[4] <= tuning.worstclassslack * best ? 4 : 6;
@@ -434,7 +437,7 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, double
         other.bytesperpixel = size;
         other.what = size == 2 ? "16-bit grey, RGB565 or 555, or YUYV" : size == 6 ? "16-bit RGB" : "RGBA, BGRA or RGBx";
         if (size == 4) {
-            classsums same = addclasses(sampled, offsets.data(), count, stride, 4, 4);
+            const classsums &same = samebytes[4];
             for (int j = 0; j < 4; j++)
                 if (same.samecount[j] > 0 &&
                     static_cast<double>(same.same[j]) >= tuning.constantshare * static_cast<double>(same.samecount[j])) {
@@ -444,11 +447,11 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, double
                     break;
                 }
         }
-    } else if (three > tuning.classspread || level(3) < tuning.muchmorealike * level(1)) {
+    } else if (three > tuning.classspread || levelthree < tuning.muchmorealike * levelone) {
         // Bytes three apart are the most alike, or their classes show:
         // three-byte pixels in rows.
         return PIXELROWS;
-    } else if (level(1) < level(3)) {
+    } else if (levelone < levelthree) {
         // Neighbouring bytes are the most alike: component rows in threes,
         // or else one byte a pixel.
         if (componentrowsshow(sampled, offsets.data(), count, stride))

@@ -96,6 +96,15 @@ struct dip {
 inline constexpr int maxdips = 48;
 inline constexpr int maxstrides = 4;
 
+// Whether lag is among the first count strides.
+inline bool holdsstride(const dip *strides, int count, long long lag)
+{
+    for (int k = 0; k < count; k++)
+        if (strides[k].lag == lag)
+            return true;
+    return false;
+}
+
 struct workspace {
     probevector<const unsigned char *> runs;
     probevector<float> lagdifference;  // one per lag
@@ -166,7 +175,6 @@ enum paddingkind { NOPADDING, ZEROPADDING, CONSTANTPADDING, NOISYPADDING };
 struct layoutfit {
     geometry g;
     paddingkind padding = NOPADDING;
-    bool startknown = false;      // padding or the left edge fixes where a row starts
     long long changepoint = 0;    // where the bytes change from unlike to like the row below
     double changescore = 0;       // how clearly they do
     bool exact = false;           // the exact fit, not the reading the bytes favour

@@ -161,10 +161,7 @@ int findstrides(const probesample &sampled, long long laststride, workspace &wor
         double depth = finedepth(profile, lowest);
         if (depth < tuning.mindepth)
             continue;
-        bool known = false;
-        for (int k = 0; k < foundcount; k++)
-            known = known || found[k].lag == lowest;
-        if (!known)
+        if (!holdsstride(found, foundcount, lowest))
             found[foundcount++] = {lowest, depth};
     }
     std::sort(found, found + foundcount, [](const dip &a, const dip &b) { return a.depth > b.depth; });
