@@ -119,9 +119,11 @@ double priorscore(const probesample &sampled, const layoutfit &fit, pixelverdict
 // bytes alike, so that none looks smoother for having been judged on a
 // smoother part of the picture. A picture whose samples all come out grey
 // counts as half as rough: a wrong layout never makes grey pixels of grey
-// data, and grey data is as smooth across as down in either. But where
-// component rows showed, flat runs of one component come out grey when
-// read as pixels, and grey counts for nothing.
+// data, and grey data is as smooth across as down in either (a grey
+// picture in component rows is as alike a third of its stride away as a
+// whole stride). But where component rows showed, flat runs of one
+// component come out grey when read as pixels, so there grey counts only
+// for readings in component rows.
 double roughness(const probesample &sampled, const geometry &g, long long reach, pixelverdict pixels)
 {
     constexpr long long wanted = 1 << 15;
@@ -154,5 +156,6 @@ double roughness(const probesample &sampled, const geometry &g, long long reach,
     if (count == 0)
         return -1;
     double mean = total / static_cast<double>(count);
-    return grey * 10 >= count * 9 && pixels != COMPONENTROWS ? mean / 2 : mean;
+    bool greycounts = pixels != COMPONENTROWS || g.interleave == INTERROW;
+    return grey * 10 >= count * 9 && greycounts ? mean / 2 : mean;
 }

@@ -291,6 +291,21 @@ TEST(probestagescoring, flatedgeorpaddingasthepriorssay)
     EXPECT_EQ(candidates[0].rowskip, 4);
 }
 
+// A grey picture in component rows: its three rows of one picture row are
+// the same bytes, so a third of the stride is as alike as the stride. Only
+// the whole stride makes grey pixels, as grey data always does.
+TEST(probestagescoring, greycomponentrowsatthewholestride)
+{
+    bytes grey = picture(240, 200, 5);
+    for (std::size_t k = 0; k + 2 < grey.size(); k += 3)
+        std::fill_n(grey.begin() + static_cast<long>(k), 3, grey[k + 1]);
+    geometry candidates[maxcandidates];
+    ASSERT_GE(findgeometries(inmemory(rowinterleaved(grey, 240, 200)), candidates), 1);
+    EXPECT_EQ(candidates[0].interleave, INTERROW);
+    EXPECT_EQ(candidates[0].width, 240);
+    EXPECT_EQ(candidates[0].height, 200);
+}
+
 // ---- Report ----------------------------------------------------------------------
 
 TEST(probestagereport, wordsforpaddingandheader)
