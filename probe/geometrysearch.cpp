@@ -167,13 +167,14 @@ workspace makeworkspace(long long laststride)
     };
 }
 
-int findgeometries(const probesample &sampled, geometry candidates[maxcandidates], otherpixels *other)
+int findgeometries(const probesample &whole, geometry candidates[maxcandidates], otherpixels *other)
 {
     otherpixels seen;
     if (other != nullptr)
         *other = seen;
-    if (sampled.size == 0 || istext(sampled))
+    if (whole.size == 0 || istext(whole))
         return 0;
+    const probesample sampled = pastleadingtext(whole);
     double random = randomdifference(sampled);
     if (random <= 0)
         return 0;

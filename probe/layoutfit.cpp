@@ -280,10 +280,14 @@ changefound changepoint(const double *sums, long long count, long long phase, lo
 long long findheader(const probesample &sampled, const layout &l, const rowplan &plan, const phaseprofile &p,
                      workspace &work, layoutfit &fit)
 {
+    // The first window starts past a text label, if the input has one: the
+    // header is at least that long, and offsets in it count from its start.
     const probewindow &first = sampled.windows[0];
+    const long long base = first.offset;
     const long long stride = l.stride();
+    auto inwindow = [&](long long phase, long long period) { return ((phase - base) % period + period) % period; };
     long long end = std::min(first.length - stride - 1, edgesearch + stride);
-    fit.changepoint = plan.padding != NOPADDING ? plan.start % l.period : 0;
+    fit.changepoint = plan.padding != NOPADDING ? base + inwindow(plan.start, l.period) : base;
     fit.changescore = 0;
     if (end < 1)
         return fit.changepoint;
@@ -293,26 +297,26 @@ long long findheader(const probesample &sampled, const layout &l, const rowplan 
     sumunlikeness(first, 1, end, stride, l, plan, threshold, sums + 1);
     sums[0] = 0;
     if (plan.padding != NOPADDING) {
-        changefound placed = changepoint(sums, end, plan.start % l.period, l.period);
-        fit.changepoint = placed.header;
+        changefound placed = changepoint(sums, end, inwindow(plan.start, l.period), l.period);
+        fit.changepoint = base + placed.header;
         fit.changescore = placed.score;
-        return placed.header;
+        return fit.changepoint;
     }
     changefound anywhere = changepoint(sums, end, -1, l.period);
-    fit.changepoint = anywhere.header;
+    fit.changepoint = base + anywhere.header;
     fit.changescore = anywhere.score;
     changefound best = {anywhere.header, -1e300};
     double allowance = tuning.headerallowance * static_cast<double>(l.period) * threshold;
     auto consider = [&](long long phase, long long period) {
-        changefound placed = changepoint(sums, end, phase, period);
+        changefound placed = changepoint(sums, end, inwindow(phase, period), period);
         if (anywhere.score - placed.score <= allowance && placed.score > best.score)
             best = placed;
     };
     if (plan.startknown)
-        consider(plan.start % l.period, l.period);
+        consider(plan.start, l.period);
     if (!sampled.streamcut)
         consider(sampled.size % stride, stride);
-    return best.header;
+    return base + best.header;
 }
 
 // The height: as many whole rows as the input holds, less those at its end
@@ -421,6 +425,8 @@ int fitlayout(const probesample &sampled, const layout &l, workspace &work, layo
         exact = {};
         long long pad = l.period % l.unit();
         long long header = sampled.size % stride;
+        while (header < sampled.windows[0].offset)
+            header += stride;
         exact.exact = true;
         exact.changepoint = count > 0 ? fits[0].changepoint : header;
         exact.changescore = count > 0 ? fits[0].changescore : 0;

@@ -16,6 +16,35 @@ const probewindow *windowholding(const probesample &sampled, long long first, lo
     return nullptr;
 }
 
+// Archive and instrument formats can start with a label of many lines of
+// text; its lines repeat at their own lengths and would pass for rows. A
+// run of text bytes (printable, tab and line ends) at the start, with a
+// space or line end every few bytes as words have, is taken for such a
+// label when it is long; the picture starts after its last line, if
+// anywhere.
+probesample pastleadingtext(const probesample &sampled)
+{
+    if (sampled.count == 0 || sampled.windows[0].offset != 0)
+        return sampled;
+    const probewindow &first = sampled.windows[0];
+    long long run = 0, breaks = 0, length = 0;
+    for (; run < first.length; run++) {
+        unsigned char byte = first.bytes[run];
+        bool brk = byte == ' ' || byte == '\n' || byte == '\r' || byte == '\t';
+        if (!brk && (byte < 32 || byte >= 127))
+            break;
+        breaks += brk ? 1 : 0;
+        // The label ends with its last line: the picture's first bytes may
+        // be printable too.
+        length = byte == '\n' || byte == '\r' ? run + 1 : length;
+    }
+    if (length < tuning.longlabel || breaks * tuning.bytesperspace < length || first.length - length < tuning.longlabel)
+        return sampled;
+    probesample rest = sampled;
+    rest.windows[0] = {length, first.bytes + length, first.length - length};
+    return rest;
+}
+
 unsigned char byteat(const probesample &sampled, long long offset)
 {
     const probewindow *window = windowholding(sampled, offset, offset + 1);

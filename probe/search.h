@@ -47,6 +47,10 @@ inline constexpr int fineruns = 1024;      // runs that each candidate stride is
 // The window that holds the bytes from first up to end, or null.
 const probewindow *windowholding(const probesample &sampled, long long first, long long end);
 
+// The sample less the text that the input starts with, where it starts
+// with a long text header: the rows are looked for in the bytes after it.
+probesample pastleadingtext(const probesample &sampled);
+
 // The byte at offset, which a window must hold.
 unsigned char byteat(const probesample &sampled, long long offset);
 

@@ -21,6 +21,10 @@ struct probetuning {
     // printable range seldom has either.
     long long bytesperline = 500;
     long long bytesperspace = 20;
+    // Text this long at the start of a file is a label, not picture: a
+    // picture whose first 256 bytes all fall in the printable range, with
+    // spaces among them as often as words have, is rare.
+    long long longlabel = 256;
 
     // ---- Pixel size (pixelsize.cpp)
     // Classes of columns differ when the largest mean is this share of

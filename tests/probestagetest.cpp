@@ -228,6 +228,24 @@ TEST(probestagestrides, thestrideandnotitsmultiple)
     }
 }
 
+// A label of many text lines before a short picture: its lines repeat at
+// their own lengths and would pass for rows. The rows are looked for after
+// the label's last line, and the header holds it all.
+TEST(probestagestrides, alonglabelisheadernotrows)
+{
+    std::string label;
+    for (int k = 0; label.size() < 7000; k++)
+        label += "field" + std::to_string(k % 7) + " = " + std::to_string(k * 7919 % 100000) + "\n";
+    bytes data = fromtext(label);
+    bytes rgb = picture(104, 36, 3);
+    data.insert(data.end(), rgb.begin(), rgb.end());
+    geometry candidates[maxcandidates];
+    ASSERT_GE(findgeometries(inmemory(data), candidates), 1);
+    EXPECT_EQ(candidates[0].width, 104);
+    EXPECT_EQ(candidates[0].height, 36);
+    EXPECT_EQ(candidates[0].headerskip, static_cast<int>(label.size()));
+}
+
 // ---- Layout fit ----------------------------------------------------------------
 
 // Rows of a photograph padded with bytes of one kind, behind a header.
