@@ -109,8 +109,6 @@ double priorscore(const probesample &sampled, const layoutfit &fit, pixelverdict
         score += tuning.fewcolumns;
     if (g.width > 16LL * g.height || g.height > 16LL * g.width)
         score += tuning.strip;
-    if (g.width > 4LL * g.height || g.height > 4LL * g.width)
-        score += tuning.narrow;
     if ((pixels == PIXELROWS && g.interleave == INTERPIXEL) || (pixels == COMPONENTROWS && g.interleave == INTERROW))
         score += tuning.layoutseen;
     return score;

@@ -141,14 +141,10 @@ struct probetuning {
     double standardsize = 1.0;
     // A picture is seldom a strip: a few rows or columns (under 8 and 16:
     // the smoothness of so few samples says little), or sixteen times wider
-    // than tall or taller than wide; and seldom even four times (pictures,
-    // screens and frames run from square to about 2.4:1). Repeating
-    // patterns make a divisor of the stride as alike as the stride, and its
-    // reading is such a narrow picture.
+    // than tall or taller than wide.
     double fewrows = -2.0;
     double fewcolumns = -2.0;
     double strip = -1.0;
-    double narrow = -1.0;
     // The header's bytes and those after the last row are unlike the row
     // next to them, as picture bytes are not: measured, from -1 (as alike
     // as picture) to 1 (clearly unlike). Zeros next to zeros say nothing, so
