@@ -129,11 +129,12 @@ struct probetuning {
     // Padding is short next to the picture's part of a row.
     double paddingbeyondpicture = -4.0;
     // The padding's bytes look like padding in every row: measured. Noise
-    // is the surest (no picture looks like it), zeros next (black edges
-    // are rarer than padding), one other constant the least (white
-    // margins and the last colour bar look just like it).
+    // (no picture looks like it) and zeros (black edges exactly as wide as
+    // the padding are rarer than padding, even by an odd amount) are the
+    // surest; one other constant the least (white margins and the last
+    // colour bar look just like it).
     double noisypaddingseen = 2.5;
-    double zeropaddingseen = 2.0;
+    double zeropaddingseen = 2.5;
     double constantpaddingseen = 1.5;
     // Widths and heights are often round, and the standard video and
     // display sizes are common.

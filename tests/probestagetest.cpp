@@ -307,6 +307,16 @@ TEST(probestagescoring, flatedgeorpaddingasthepriorssay)
     ASSERT_GE(findgeometries(inmemory(padding), candidates), 1);
     EXPECT_EQ(candidates[0].width, 300);
     EXPECT_EQ(candidates[0].rowskip, 4);
+    // Zeros after every component row, by an amount no alignment asks
+    // for: rare, but a photograph that ends in six black columns is rarer.
+    bytes components = rowinterleaved(picture(209, 267, 9), 209, 267), oddzeros;
+    for (std::size_t k = 0; k < components.size(); k += 209) {
+        oddzeros.insert(oddzeros.end(), components.begin() + static_cast<long>(k), components.begin() + static_cast<long>(k + 209));
+        oddzeros.insert(oddzeros.end(), 18, 0);
+    }
+    ASSERT_GE(findgeometries(inmemory(oddzeros), candidates), 1);
+    EXPECT_EQ(candidates[0].width, 209);
+    EXPECT_EQ(candidates[0].rowskip, 18);
 }
 
 // A grey picture in component rows: its three rows of one picture row are
