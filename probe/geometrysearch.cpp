@@ -186,6 +186,9 @@ int findgeometries(const probesample &whole, geometry candidates[maxcandidates],
 
     dip strides[maxdips];
     int stridecount = addstandardstrides(sampled, laststride, strides, findstrides(sampled, laststride, work, strides));
+    const dip flat = flatrowstride(sampled, laststride);
+    if (flat.lag > 0 && stridecount < maxdips && !holdsstride(strides, stridecount, flat.lag))
+        strides[stridecount++] = flat;
     if (stridecount == 0)
         return 0;
     pixelverdict pixels = classifypixels(sampled, strides[0].lag, random, seen);

@@ -136,6 +136,10 @@ workspace makeworkspace(long long laststride);
 // each the smallest lag that explains its multiples. Returns how many.
 int findstrides(const probesample &sampled, long long laststride, workspace &work, dip *strides);
 
+// The stride of a picture of flat rows, whose bytes change only where rows
+// start; lag 0 when the bytes show none.
+dip flatrowstride(const probesample &sampled, long long laststride);
+
 // ---- Layout fit ----------------------------------------------------------
 
 // One layout laid over the bytes, with its own arithmetic. The period is

@@ -6,6 +6,8 @@
 // deeply as the stride, so the smallest lag that explains a dip is taken,
 // as pitch detection takes the fundamental and not a harmonic.
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "search.h"
 
@@ -187,4 +189,69 @@ int findstrides(const probesample &sampled, long long laststride, workspace &wor
         }
     }
     return kept;
+}
+
+// A picture of flat rows (a gradient from top to bottom, horizontal bands)
+// is alike at every lag of whole pixels, so no lag dips; but its bytes
+// change from the pixel before only where a row starts, and those changes
+// stand a stride apart (give or take the two bytes of a pixel, as one
+// colour or another changes first). The stride is the mean gap between the
+// starts of changes, counted in rows; where nearly every gap is a whole
+// number of such rows, the picture is one of flat rows.
+dip flatrowstride(const probesample &sampled, long long laststride)
+{
+    constexpr long long slack = 2;  // bytes a row's first change may fall after its start
+    const probewindow &window = sampled.windows[0];
+    const long long end = std::min(window.length, tuning.flatrowbytes);
+    const double limit = tuning.flatrowchanges * static_cast<double>(end);
+    long long changes = 0, first = -1, last = -1, starts = 0, smallest = 0;
+    for (long long at = 3; at < end; at++) {
+        if (window.bytes[at] == window.bytes[at - 3])
+            continue;
+        if (static_cast<double>(++changes) > limit)
+            return {0, 0};
+        if (last < 0 || at - last > 3) {
+            if (first < 0)
+                first = at;
+            else if (smallest == 0 || at - last < smallest)
+                smallest = at - last;
+            starts++;
+        }
+        last = at;
+    }
+    if (starts <= tuning.flatrowgaps || smallest <= 2 * slack)
+        return {0, 0};
+    // The rows between the first start and the last, and the stride they
+    // make; then how many gaps are whole rows of it.
+    long long span = 0, rows = 0, regular = 0, previous = -1;
+    for (int pass = 0; pass < 2; pass++) {
+        double stride = pass == 0 ? static_cast<double>(smallest) : static_cast<double>(span) / static_cast<double>(rows);
+        previous = -1;
+        last = -1;
+        for (long long at = first; at < end && at <= first + (span > 0 ? span : end); at++) {
+            if (window.bytes[at] == window.bytes[at - 3])
+                continue;
+            if (last < 0 || at - last > 3) {
+                if (previous >= 0) {
+                    long long gap = at - previous;
+                    long long whole = std::llround(static_cast<double>(gap) / stride);
+                    if (pass == 0)
+                        rows += whole;
+                    else
+                        regular += whole > 0 && std::llabs(gap - std::llround(static_cast<double>(whole) * stride)) <= slack ? 1 : 0;
+                }
+                previous = at;
+            }
+            last = at;
+        }
+        if (pass == 0)
+            span = previous - first;
+        if (rows == 0)
+            return {0, 0};
+    }
+    long long stride = std::llround(static_cast<double>(span) / static_cast<double>(rows));
+    if (stride < minstride || stride > laststride ||
+        static_cast<double>(regular) < tuning.flatrowregular * static_cast<double>(starts - 1))
+        return {0, 0};
+    return {stride, tuning.mindepth};
 }

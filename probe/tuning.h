@@ -70,6 +70,14 @@ struct probetuning {
     // Repeating pictures were seen to dip deepest at up to 243 rows; beyond
     // this many the divisors are not tried.
     long long maxharmonic = 256;
+    // A picture of flat rows changes from one pixel to the next in at most
+    // this share of its bytes (the first bytes of each row), seen over the
+    // first flatrowbytes; at least flatrowgaps gaps between changes, and
+    // this share of them a multiple of the smallest, make its stride.
+    double flatrowchanges = 0.05;
+    long long flatrowbytes = 1 << 20;
+    long long flatrowgaps = 8;
+    double flatrowregular = 0.9;
 
     // ---- Layout fit (layoutfit.cpp)
     // Noisy padding differs from the byte below this many times as much as

@@ -228,6 +228,41 @@ TEST(probestagestrides, thestrideandnotitsmultiple)
     }
 }
 
+// Flat rows (a gradient from top to bottom) are alike at every lag of
+// whole pixels; where their rows start shows the stride, behind a header
+// and with padding too.
+TEST(probestagestrides, flatrowsbywheretheychange)
+{
+    auto gradient = [](int width, int height, int header, int padding) {
+        bytes out(static_cast<std::size_t>(header), 7);
+        for (int y = 0; y < height; y++) {
+            for (int x = 0; x < width; x++)
+                out.insert(out.end(), {static_cast<unsigned char>(210 - y * 150 / height), static_cast<unsigned char>(180 - y * 20 / height),
+                                       static_cast<unsigned char>(88 + y * 95 / height)});
+            out.insert(out.end(), static_cast<std::size_t>(padding), 0);
+        }
+        return out;
+    };
+    struct flatcase {
+        const char *name;
+        bytes data;
+        long long stride;
+    };
+    const flatcase cases[] = {
+        {"gradient", gradient(416, 285, 0, 0), 1248},
+        {"behindaheader", gradient(67, 523, 32, 3), 204},
+    };
+    for (const flatcase &c : cases) {
+        probesample sampled = inmemory(c.data);
+        EXPECT_EQ(flatrowstride(sampled, laststrideof(sampled)).lag, c.stride) << c.name;
+    }
+    EXPECT_EQ(flatrowstride(inmemory(picture(300, 120, 2)), 1 << 17).lag, 0) << "a photograph";
+    geometry candidates[maxcandidates];
+    ASSERT_GE(findgeometries(inmemory(cases[0].data), candidates), 1);
+    EXPECT_EQ(candidates[0].width, 416);
+    EXPECT_EQ(candidates[0].height, 285);
+}
+
 // A label of many text lines before a short picture: its lines repeat at
 // their own lengths and would pass for rows. The rows are looked for after
 // the label's last line, and the header holds it all.
