@@ -55,8 +55,8 @@ public:
 // pixel-interleaved data, and as one or three component rows of
 // row-interleaved data. Besides each reading, its slips: rows from where
 // the bytes change, and all the rows the input holds.
-void readstrides(const probesample &sampled, const dip *strides, int stridecount, long long laststride,
-                 workspace &work, readinglist &list)
+void readstrides(const probesample &sampled, long long label, const dip *strides, int stridecount,
+                 long long laststride, workspace &work, readinglist &list)
 {
     for (int s = 0; s < stridecount; s++) {
         long long lag = strides[s].lag;
@@ -66,7 +66,7 @@ void readstrides(const probesample &sampled, const dip *strides, int stridecount
             if (layouts[k].period > laststride || layouts[k].period < 1)
                 continue;
             layoutfit fits[maxfits];
-            int fitcount = fitlayout(sampled, layouts[k], work, fits);
+            int fitcount = fitlayout(sampled, layouts[k], label, work, fits);
             for (int f = 0; f < fitcount; f++) {
                 list.add(fits[f]);
                 if (fits[f].changepoint <= INT_MAX)
@@ -98,7 +98,10 @@ int addstandardstrides(const probesample &sampled, long long laststride, dip *st
 }
 
 // Scores every reading, best first; false when even the best is no picture.
-bool rankreadings(const probesample &sampled, double random, double depth, pixelverdict pixels, readinglist &list)
+// Smoothness is judged on the picture's part of the sample (past any text
+// label), the priors on the whole input.
+bool rankreadings(const probesample &sampled, const probesample &picture, double random, double depth, pixelverdict pixels,
+                  readinglist &list)
 {
     long long reach = 0;
     for (int i = 0; i < list.count; i++)
@@ -107,7 +110,7 @@ bool rankreadings(const probesample &sampled, double random, double depth, pixel
     double smoothest = 1e300;
     for (int i = 0; i < list.count; i++) {
         reading &r = list.readings[i];
-        r.roughness = roughness(sampled, r.fit.g, reach, pixels);
+        r.roughness = roughness(picture, r.fit.g, reach, pixels);
         if (r.roughness >= 0) {
             list.readings[judged++] = r;
             smoothest = std::min(smoothest, r.roughness);
@@ -174,7 +177,11 @@ int findgeometries(const probesample &whole, geometry candidates[maxcandidates],
         *other = seen;
     if (whole.size == 0 || istext(whole))
         return 0;
+    // Strides, pixel sizes and smoothness are looked for past a text label;
+    // the layouts are laid over the whole input, the header at least as
+    // long as the label.
     const probesample sampled = pastleadingtext(whole);
+    const long long label = sampled.windows[0].offset;
     double random = randomdifference(sampled);
     if (random <= 0)
         return 0;
@@ -199,8 +206,8 @@ int findgeometries(const probesample &whole, geometry candidates[maxcandidates],
     }
 
     readinglist list;
-    readstrides(sampled, strides, stridecount, laststride, work, list);
-    if (!rankreadings(sampled, random, strides[0].depth, pixels, list))
+    readstrides(whole, label, strides, stridecount, laststride, work, list);
+    if (!rankreadings(whole, sampled, random, strides[0].depth, pixels, list))
         return 0;
     int kept = 0;
     for (int i = 0; i < list.count && kept < maxcandidates; i++)

@@ -278,18 +278,19 @@ changefound changepoint(const double *sums, long long count, long long phase, lo
 // the end of the input, places it exactly, unless that falls far from where
 // the bytes change from unlike to like the row below.
 long long findheader(const probesample &sampled, const layout &l, const rowplan &plan, const phaseprofile &p,
-                     workspace &work, layoutfit &fit)
+                     workspace &work, long long label, layoutfit &fit)
 {
-    // The first window starts past a text label, if the input has one: the
-    // header is at least that long, and offsets in it count from its start.
     const probewindow &first = sampled.windows[0];
-    const long long base = first.offset;
     const long long stride = l.stride();
-    auto inwindow = [&](long long phase, long long period) { return ((phase - base) % period + period) % period; };
-    long long end = std::min(first.length - stride - 1, edgesearch + stride);
-    fit.changepoint = plan.padding != NOPADDING ? base + inwindow(plan.start, l.period) : base;
+    const long long room = static_cast<long long>(work.sums.size()) - 2;
+    long long end = std::min({first.length - stride - 1, label + edgesearch + stride, room});
+    // The first of the offsets with a phase, from the end of the label on.
+    auto notbefore = [&](long long phase, long long period) {
+        return phase + (std::max(0LL, label - phase) + period - 1) / period * period;
+    };
+    fit.changepoint = plan.padding != NOPADDING ? notbefore(plan.start % l.period, l.period) : label;
     fit.changescore = 0;
-    if (end < 1)
+    if (end < 1 || end <= label)
         return fit.changepoint;
     double *sums = work.sums.data();
     float threshold = 2 * p.typicalbelow + 8;
@@ -297,26 +298,26 @@ long long findheader(const probesample &sampled, const layout &l, const rowplan 
     sumunlikeness(first, 1, end, stride, l, plan, threshold, sums + 1);
     sums[0] = 0;
     if (plan.padding != NOPADDING) {
-        changefound placed = changepoint(sums, end, inwindow(plan.start, l.period), l.period);
-        fit.changepoint = base + placed.header;
+        changefound placed = changepoint(sums, end, notbefore(plan.start % l.period, l.period), l.period);
+        fit.changepoint = placed.header;
         fit.changescore = placed.score;
-        return fit.changepoint;
+        return placed.header;
     }
-    changefound anywhere = changepoint(sums, end, -1, l.period);
-    fit.changepoint = base + anywhere.header;
+    changefound anywhere = changepoint(sums, end, label > 0 ? label : -1, label > 0 ? 1 : l.period);
+    fit.changepoint = anywhere.header;
     fit.changescore = anywhere.score;
     changefound best = {anywhere.header, -1e300};
     double allowance = tuning.headerallowance * static_cast<double>(l.period) * threshold;
     auto consider = [&](long long phase, long long period) {
-        changefound placed = changepoint(sums, end, inwindow(phase, period), period);
+        changefound placed = changepoint(sums, end, notbefore(phase, period), period);
         if (anywhere.score - placed.score <= allowance && placed.score > best.score)
             best = placed;
     };
     if (plan.startknown)
-        consider(plan.start, l.period);
+        consider(plan.start % l.period, l.period);
     if (!sampled.streamcut)
         consider(sampled.size % stride, stride);
-    return base + best.header;
+    return best.header;
 }
 
 // The height: as many whole rows as the input holds, less those at its end
@@ -369,9 +370,9 @@ bool setgeometry(const probesample &sampled, const layout &l, long long pixelbyt
 
 // The header and height of a plan: a reading of the layout.
 bool readplan(const probesample &sampled, const layout &l, workspace &work, phaseprofile &p, rowplan &plan,
-              bool replan, layoutfit &fit)
+              bool replan, long long label, layoutfit &fit)
 {
-    long long header = findheader(sampled, l, plan, p, work, fit);
+    long long header = findheader(sampled, l, plan, p, work, label, fit);
     // Rows of a header that looks much like itself a row on (text, say)
     // blur the profile; once the header is known, it is made again without
     // them.
@@ -381,7 +382,7 @@ bool readplan(const probesample &sampled, const layout &l, workspace &work, phas
         if (profilephases(sampled, l, work, header, again) && planrow(again, l, work, false, replanned)) {
             p = again;
             plan = replanned;
-            header = findheader(sampled, l, plan, p, work, fit);
+            header = findheader(sampled, l, plan, p, work, label, fit);
         }
     }
     if (sampled.size - header < 2 * l.stride())
@@ -393,7 +394,7 @@ bool readplan(const probesample &sampled, const layout &l, workspace &work, phas
 
 }  // namespace
 
-int fitlayout(const probesample &sampled, const layout &l, workspace &work, layoutfit fits[maxfits])
+int fitlayout(const probesample &sampled, const layout &l, long long label, workspace &work, layoutfit fits[maxfits])
 {
     const long long stride = l.stride();
     if (sampled.size < 2 * stride)
@@ -402,7 +403,7 @@ int fitlayout(const probesample &sampled, const layout &l, workspace &work, layo
 
     phaseprofile p;
     rowplan plan;
-    if (profilephases(sampled, l, work, 0, p) && planrow(p, l, work, false, plan)) {
+    if (profilephases(sampled, l, work, label, p) && planrow(p, l, work, false, plan)) {
         // The same bytes read with constant padding, where the reading the
         // bytes favour took a constant edge for picture.
         rowplan constant;
@@ -412,9 +413,9 @@ int fitlayout(const probesample &sampled, const layout &l, workspace &work, layo
         // difference, which this copy keeps where the first reading
         // profiles the rows again past a long header.
         phaseprofile first = p;
-        if (readplan(sampled, l, work, p, plan, true, fits[count]))
+        if (readplan(sampled, l, work, p, plan, true, label, fits[count]))
             count++;
-        if (constantseen && readplan(sampled, l, work, first, constant, false, fits[count]))
+        if (constantseen && readplan(sampled, l, work, first, constant, false, label, fits[count]))
             count++;
     }
 
@@ -425,7 +426,7 @@ int fitlayout(const probesample &sampled, const layout &l, workspace &work, layo
         exact = {};
         long long pad = l.period % l.unit();
         long long header = sampled.size % stride;
-        while (header < sampled.windows[0].offset)
+        while (header < label)
             header += stride;
         exact.exact = true;
         exact.changepoint = count > 0 ? fits[0].changepoint : header;

@@ -48,7 +48,8 @@ inline constexpr int fineruns = 1024;      // runs that each candidate stride is
 const probewindow *windowholding(const probesample &sampled, long long first, long long end);
 
 // The sample less the text that the input starts with, where it starts
-// with a long text header: the rows are looked for in the bytes after it.
+// with a long text label: the strides are looked for in the bytes after it,
+// and its first window starts where the label ends.
 probesample pastleadingtext(const probesample &sampled);
 
 // The byte at offset, which a window must hold.
@@ -193,7 +194,7 @@ struct layoutfit {
 // as padding; and the exact fit (no padding but what whole pixels need, the
 // header that the input's size leaves). Returns how many readings.
 inline constexpr int maxfits = 3;
-int fitlayout(const probesample &sampled, const layout &l, workspace &work, layoutfit fits[maxfits]);
+int fitlayout(const probesample &sampled, const layout &l, long long label, workspace &work, layoutfit fits[maxfits]);
 
 // ---- Scoring ---------------------------------------------------------------
 

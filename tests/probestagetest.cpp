@@ -316,7 +316,7 @@ TEST(probestagelayout, paddingofeverykindandtheheader)
         workspace work = makeworkspace(laststrideof(sampled));
         layoutfit fits[maxfits];
         long long stride = 3LL * c.width + c.rowskip;
-        ASSERT_GE(fitlayout(sampled, {INTERPIXEL, stride}, work, fits), 1) << c.name;
+        ASSERT_GE(fitlayout(sampled, {INTERPIXEL, stride}, 0, work, fits), 1) << c.name;
         EXPECT_EQ(fits[0].g.width, c.width) << c.name;
         EXPECT_EQ(fits[0].g.rowskip, c.rowskip) << c.name;
         EXPECT_EQ(fits[0].g.headerskip, c.headerskip) << c.name;
