@@ -8,6 +8,7 @@
 #define SEARCH_H
 
 #include <cstdlib>
+#include <span>
 #include <vector>
 
 #include "orvane.h"
@@ -60,6 +61,19 @@ inline unsigned sumofdifferences(const unsigned char *a, const unsigned char *b)
         total += static_cast<unsigned>(std::abs(a[k] - b[k]));
     return total;
 }
+
+// One way of adding up, for every lag from first to last, sumofdifferences
+// of each of count runs and the bytes lag on from it, into totals[lag -
+// first]: the portable code, or vector code.
+struct lagdifferencepath {
+    const char *name;
+    void (*lagdifferences)(const unsigned char *const *runs, int count, long long first, long long last,
+                           unsigned long long *totals);
+};
+
+// Every path that this build can run on this processor, the portable one
+// first. The lag profiles take the last, so tests can try each.
+std::span<const lagdifferencepath> lagdifferencepaths();
 
 // Up to wanted runs of runbytes spread evenly over the sample, each with
 // room for reach bytes after it; returns how many.
