@@ -163,7 +163,7 @@ workspace makeworkspace(long long laststride)
         probevector<long long>(2 * phases + 1),
         probevector<long long>(phases),
         probevector<double>(static_cast<std::size_t>((1 << 16) + 3 * laststride + 2)),
-        probevector<unsigned>(4 * phases),
+        probevector<std::uint16_t>(4 * phases),
     };
 }
 

@@ -7,6 +7,7 @@
 #ifndef SEARCH_H
 #define SEARCH_H
 
+#include <cstdint>
 #include <cstdlib>
 #include <span>
 #include <vector>
@@ -130,7 +131,7 @@ struct workspace {
     probevector<long long> prefix;       // padding bytes before each phase
     probevector<long long> runstarts;    // phases where a run of padding starts
     probevector<double> sums;            // unlikeness summed over the start or end of the input
-    probevector<unsigned> tally;         // four per phase, while the phase profile is added up
+    probevector<std::uint16_t> tally;    // four per phase, while the phase profile is added up
 };
 
 // Lags are profiled up to this far beyond the longest stride tried.
