@@ -148,7 +148,8 @@ long long findpadding(const phaseprofile &p, const layout &l, workspace &work, p
     prefix[0] = 0;
     bool before = lookslikepadding(p, period - 1, kind);
     for (long long k = 0; k < 2 * period; k++) {
-        bool padding = lookslikepadding(p, k % period, kind);
+        // The second time round, each phase is what the first found.
+        bool padding = k < period ? lookslikepadding(p, k, kind) : prefix[k - period + 1] != prefix[k - period];
         prefix[k + 1] = prefix[k] + (padding ? 1 : 0);
         if (k < period && padding && !before)
             work.runstarts[static_cast<std::size_t>(runcount++)] = k;
@@ -232,8 +233,8 @@ bool planrow(const phaseprofile &p, const layout &l, workspace &work, bool const
     long long strongestat = 0;
     for (long long k = 0; k < period; k++) {
         float seam = 0;
-        for (long long u = 0; u < unit; u++)
-            seam += p.left[(k + u) % period];
+        for (long long u = 0, at = k; u < unit; u++, at = at + 1 == period ? 0 : at + 1)
+            seam += p.left[at];
         work.scratch[static_cast<std::size_t>(k)] = seam;
         if (seam > strongest) {
             strongest = seam;
