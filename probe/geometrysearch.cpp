@@ -156,17 +156,17 @@ workspace makeworkspace(long long laststride)
     const std::size_t lags = static_cast<std::size_t>(laststride + lagmargin + 1);
     const std::size_t phases = static_cast<std::size_t>(laststride);
     return {
-        probevector<const unsigned char *>(static_cast<std::size_t>(std::max(fineruns, 8 * coarseruns))),
-        probevector<float>(lags),
-        probevector<float>(phases),
-        probevector<float>(phases),
-        probevector<float>(phases),
-        probevector<float>(phases),
-        probevector<float>(phases),
-        probevector<long long>(2 * phases + 1),
-        probevector<long long>(phases),
-        probevector<double>(static_cast<std::size_t>((1 << 16) + 3 * laststride + 2)),
-        probevector<unsigned>(4 * phases),
+        workvector<const unsigned char *>(static_cast<std::size_t>(std::max(fineruns, 8 * coarseruns))),
+        workvector<float>(lags),
+        workvector<float>(phases),
+        workvector<float>(phases),
+        workvector<float>(phases),
+        workvector<float>(phases),
+        workvector<float>(phases),
+        workvector<long long>(2 * phases + 1),
+        workvector<long long>(phases),
+        workvector<double>(static_cast<std::size_t>((1 << 16) + 3 * laststride + 2)),
+        workvector<std::uint16_t>(4 * phases),
     };
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "search.h"
@@ -22,6 +23,24 @@ float median(float *values, long long count)
 {
     std::nth_element(values, values + count / 2, values + count);
     return values[count / 2];
+}
+
+// One row of the period's bytes added to the tallies of its phases: how
+// much each differs from the byte a row below and from its left neighbour,
+// and whether it is zero as is the byte below, or the same as it. Each
+// tally is a loop of its own, which the compiler does many bytes at once;
+// in one loop the four could as well be one another's bytes.
+void tallyrow(const unsigned char *row, long long period, long long below, long long left, std::uint16_t *belows,
+              std::uint16_t *lefts, std::uint16_t *zeros, std::uint16_t *sames)
+{
+    for (long long k = 0; k < period; k++)
+        belows[k] = static_cast<std::uint16_t>(belows[k] + std::abs(row[k] - row[k + below]));
+    for (long long k = 0; k < period; k++)
+        lefts[k] = static_cast<std::uint16_t>(lefts[k] + std::abs(row[k] - row[k - left]));
+    for (long long k = 0; k < period; k++)
+        zeros[k] = static_cast<std::uint16_t>(zeros[k] + ((row[k] | row[k + below]) == 0 ? 1 : 0));
+    for (long long k = 0; k < period; k++)
+        sames[k] = static_cast<std::uint16_t>(sames[k] + (row[k] == row[k + below] ? 1 : 0));
 }
 
 // What each byte position of the period looks like over many rows (from
@@ -51,7 +70,9 @@ bool profilephases(const probesample &sampled, const layout &l, workspace &work,
         first += (period - (window.offset + first) % period) % period;
         for (long long at = first; at + period + below <= window.length && count < maxprofilerows; at += step) {
             const unsigned char *row = window.bytes + at;
-            unsigned long long total = 0;
+            // At most 255 a byte over no more than maxstride bytes: 32 bits
+            // hold it, and the compiler adds 32-bit sums of bytes many at once.
+            unsigned total = 0;
             for (long long k = 0; k < period; k++)
                 total += static_cast<unsigned>(std::abs(row[k] - row[k + below]));
             starts[count] = window.offset + at;
@@ -65,22 +86,17 @@ bool profilephases(const probesample &sampled, const layout &l, workspace &work,
     float limit = tuning.outlierrow * median(sorted, count) + 8;
 
     const std::size_t size = static_cast<std::size_t>(period);
-    // Whole numbers while adding up, which the compiler can do many at once.
-    unsigned *belows = work.tally.data(), *lefts = belows + size, *zeros = lefts + size, *sames = zeros + size;
-    std::fill(belows, belows + 4 * size, 0u);
+    // Whole numbers of sixteen bits while adding up, which the compiler can
+    // do many at once: a tally adds at most 255 a row.
+    static_assert(maxprofilerows * 255 <= UINT16_MAX, "a phase's tally fits in sixteen bits");
+    std::uint16_t *belows = work.tally.data(), *lefts = belows + size, *zeros = lefts + size, *sames = zeros + size;
+    std::fill(belows, belows + 4 * size, std::uint16_t{0});
     p.rows = 0;
     for (int r = 0; r < count; r++) {
         if (means[r] > limit)
             continue;
         const probewindow *window = windowholding(sampled, starts[r] - left, starts[r] + period + below);
-        const unsigned char *row = window->bytes + (starts[r] - window->offset);
-        for (long long k = 0; k < period; k++) {
-            unsigned down = static_cast<unsigned>(std::abs(row[k] - row[k + below]));
-            belows[k] += down;
-            lefts[k] += static_cast<unsigned>(std::abs(row[k] - row[k - left]));
-            zeros[k] += down == 0 && row[k] == 0 ? 1u : 0u;
-            sames[k] += down == 0 ? 1u : 0u;
-        }
+        tallyrow(window->bytes + (starts[r] - window->offset), period, below, left, belows, lefts, zeros, sames);
         p.rows++;
     }
     float rows = static_cast<float>(p.rows);
@@ -132,7 +148,8 @@ long long findpadding(const phaseprofile &p, const layout &l, workspace &work, p
     prefix[0] = 0;
     bool before = lookslikepadding(p, period - 1, kind);
     for (long long k = 0; k < 2 * period; k++) {
-        bool padding = lookslikepadding(p, k % period, kind);
+        // The second time round, each phase is what the first found.
+        bool padding = k < period ? lookslikepadding(p, k, kind) : prefix[k - period + 1] != prefix[k - period];
         prefix[k + 1] = prefix[k] + (padding ? 1 : 0);
         if (k < period && padding && !before)
             work.runstarts[static_cast<std::size_t>(runcount++)] = k;
@@ -216,8 +233,8 @@ bool planrow(const phaseprofile &p, const layout &l, workspace &work, bool const
     long long strongestat = 0;
     for (long long k = 0; k < period; k++) {
         float seam = 0;
-        for (long long u = 0; u < unit; u++)
-            seam += p.left[(k + u) % period];
+        for (long long u = 0, at = k; u < unit; u++, at = at + 1 == period ? 0 : at + 1)
+            seam += p.left[at];
         work.scratch[static_cast<std::size_t>(k)] = seam;
         if (seam > strongest) {
             strongest = seam;

@@ -134,28 +134,39 @@ double roughness(const probesample &sampled, const geometry &g, long long reach,
     for (int w = 0; w < sampled.count; w++)
         usable += std::max(0LL, sampled.windows[w].length - reach - 3);
     long long step = std::max(1LL, usable / wanted);
-    double total = 0;
+    // Where each offset falls in its row is carried from one offset to the
+    // next, as dividing for it anew costs more than the rest of the loop.
+    const long long stepinrow = step % stride;
+    // Whole numbers, added exactly: the mean comes out as a sum in double
+    // would make it, while the adding does not wait on each sum before it.
+    long long total = 0;
     long long count = 0, grey = 0;
     for (int w = 0; w < sampled.count; w++) {
         const probewindow &window = sampled.windows[w];
+        long long offset = ((window.offset - g.headerskip) % stride + stride) % stride;
         for (long long at = 0; at < window.length - reach - 3; at += step) {
-            long long offset = ((window.offset + at - g.headerskip) % stride + stride) % stride;
-            long long phase = offset % l.period;
-            if (phase >= imagebytes || phase + across >= imagebytes)
-                continue;
-            const unsigned char *here = window.bytes + at;
-            total += std::abs(here[0] - here[across]) + std::abs(here[0] - here[stride]);
-            count += 2;
-            long long first = at - (g.interleave == INTERPIXEL ? phase % 3 : offset / component * component);
-            if (first >= 0 && first + 2 * component < window.length) {
-                const unsigned char *pixel = window.bytes + first;
-                grey += pixel[0] == pixel[component] && pixel[0] == pixel[2 * component] ? 2 : 0;
+            long long rowstart = 0;  // where offset's period starts in its row
+            while (offset - rowstart >= l.period)
+                rowstart += l.period;
+            long long phase = offset - rowstart;
+            if (phase < imagebytes && phase + across < imagebytes) {
+                const unsigned char *here = window.bytes + at;
+                total += std::abs(here[0] - here[across]) + std::abs(here[0] - here[stride]);
+                count += 2;
+                long long first = at - (g.interleave == INTERPIXEL ? phase % 3 : rowstart);
+                if (first >= 0 && first + 2 * component < window.length) {
+                    const unsigned char *pixel = window.bytes + first;
+                    grey += pixel[0] == pixel[component] && pixel[0] == pixel[2 * component] ? 2 : 0;
+                }
             }
+            offset += stepinrow;
+            if (offset >= stride)
+                offset -= stride;
         }
     }
     if (count == 0)
         return -1;
-    double mean = total / static_cast<double>(count);
+    double mean = static_cast<double>(total) / static_cast<double>(count);
     bool greycounts = pixels != COMPONENTROWS || g.interleave == INTERROW;
     return grey * 10 >= count * 9 && greycounts ? mean / 2 : mean;
 }

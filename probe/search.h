@@ -7,7 +7,10 @@
 #ifndef SEARCH_H
 #define SEARCH_H
 
+#include <cstdint>
 #include <cstdlib>
+#include <new>
+#include <span>
 #include <vector>
 
 #include "orvane.h"
@@ -35,6 +38,25 @@ struct probeallocator {
 
 template <class T>
 using probevector = std::vector<T, probeallocator<T>>;
+
+// The search's workspace: probe storage whose elements start as the memory
+// holds them, not zeroed. Each stage writes what it reads there, and
+// zeroing the megabytes that the longest strides need would cost a search
+// of short ones more than its work; memory never written is never touched.
+template <class T>
+struct unzeroedallocator : probeallocator<T> {
+    unzeroedallocator() = default;
+    template <class U>
+    constexpr unzeroedallocator(const unzeroedallocator<U> &) noexcept {}
+    template <class U>
+    void construct(U *at) noexcept
+    {
+        ::new (static_cast<void *>(at)) U;
+    }
+};
+
+template <class T>
+using workvector = std::vector<T, unzeroedallocator<T>>;
 
 // ---- Sampling -------------------------------------------------------------
 
@@ -65,6 +87,19 @@ inline unsigned sumofdifferences(const unsigned char *a, const unsigned char *b)
         total += static_cast<unsigned>(std::abs(a[k] - b[k]));
     return total;
 }
+
+// One way of adding up, for every lag from first to last, sumofdifferences
+// of each of count runs and the bytes lag on from it, into totals[lag -
+// first]: the portable code, or vector code.
+struct lagdifferencepath {
+    const char *name;
+    void (*lagdifferences)(const unsigned char *const *runs, int count, long long first, long long last,
+                           unsigned long long *totals);
+};
+
+// Every path that this build can run on this processor, the portable one
+// first. The lag profiles take the last, so tests can try each.
+std::span<const lagdifferencepath> lagdifferencepaths();
 
 // Up to wanted runs of runbytes spread evenly over the sample, each with
 // room for reach bytes after it; returns how many.
@@ -111,17 +146,17 @@ inline bool holdsstride(const dip *strides, int count, long long lag)
 }
 
 struct workspace {
-    probevector<const unsigned char *> runs;
-    probevector<float> lagdifference;  // one per lag
-    probevector<float> belowdifference;  // per phase: how unlike the byte a row below
-    probevector<float> leftdifference;   // per phase: how unlike the left neighbour of the same colour
-    probevector<float> zeroshare;        // per phase: share of rows where it is zero, as is the byte below
-    probevector<float> constantshare;    // per phase: share of rows where it equals the byte below and its left byte
-    probevector<float> scratch;
-    probevector<long long> prefix;       // padding bytes before each phase
-    probevector<long long> runstarts;    // phases where a run of padding starts
-    probevector<double> sums;            // unlikeness summed over the start or end of the input
-    probevector<unsigned> tally;         // four per phase, while the phase profile is added up
+    workvector<const unsigned char *> runs;
+    workvector<float> lagdifference;  // one per lag
+    workvector<float> belowdifference;  // per phase: how unlike the byte a row below
+    workvector<float> leftdifference;   // per phase: how unlike the left neighbour of the same colour
+    workvector<float> zeroshare;        // per phase: share of rows where it is zero, as is the byte below
+    workvector<float> constantshare;    // per phase: share of rows where it equals the byte below and its left byte
+    workvector<float> scratch;
+    workvector<long long> prefix;       // padding bytes before each phase
+    workvector<long long> runstarts;    // phases where a run of padding starts
+    workvector<double> sums;            // unlikeness summed over the start or end of the input
+    workvector<std::uint16_t> tally;    // four per phase, while the phase profile is added up
 };
 
 // Lags are profiled up to this far beyond the longest stride tried.

@@ -17,25 +17,34 @@ constexpr int neighbourhood = 6;     // a row stride beats every lag this close
 constexpr long long aside = 2;       // how far the quick profile may misplace a dip
 constexpr int divisorruns = 128;     // runs that a divisor of a stride is measured on
 
+// Lags added up in one call of the lag-difference path.
+constexpr long long lagblock = 256;
+
 // Mean difference of the bytes lag apart, for every lag from 1 to lastlag.
 void lagprofile(const unsigned char *const *runs, int runcount, long long lastlag, float *profile)
 {
-    for (long long lag = 1; lag <= lastlag; lag++) {
-        unsigned total = 0;
-        for (int r = 0; r < runcount; r++)
-            total += sumofdifferences(runs[r], runs[r] + lag);
-        profile[lag] = static_cast<float>(total) / static_cast<float>(runcount * runbytes);
+    const auto lagdifferences = lagdifferencepaths().back().lagdifferences;
+    unsigned long long totals[lagblock];
+    for (long long first = 1; first <= lastlag; first += lagblock) {
+        long long last = std::min(first + lagblock - 1, lastlag);
+        lagdifferences(runs, runcount, first, last, totals);
+        for (long long lag = first; lag <= last; lag++) {
+            unsigned total = static_cast<unsigned>(totals[lag - first]);
+            profile[lag] = static_cast<float>(total) / static_cast<float>(runcount * runbytes);
+        }
     }
 }
 
 // The profile measured again from lag first to last, over many runs.
 void measureagain(const unsigned char *const *runs, int count, long long first, long long last, float *profile)
 {
-    for (long long at = first; at <= last; at++) {
-        unsigned long long total = 0;
-        for (int r = 0; r < count; r++)
-            total += sumofdifferences(runs[r], runs[r] + at);
-        profile[at] = static_cast<float>(static_cast<double>(total) / (count * runbytes));
+    const auto lagdifferences = lagdifferencepaths().back().lagdifferences;
+    unsigned long long totals[lagblock];
+    for (long long from = first; from <= last; from += lagblock) {
+        long long to = std::min(from + lagblock - 1, last);
+        lagdifferences(runs, count, from, to, totals);
+        for (long long at = from; at <= to; at++)
+            profile[at] = static_cast<float>(static_cast<double>(totals[at - from]) / (count * runbytes));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -279,6 +280,50 @@ TEST(probestagestrides, alonglabelisheadernotrows)
     EXPECT_EQ(candidates[0].width, 104);
     EXPECT_EQ(candidates[0].height, 36);
     EXPECT_EQ(candidates[0].headerskip, static_cast<int>(label.size()));
+}
+
+// Every lag-difference path against sums made byte by byte here: over no
+// run, one, and more than a vector path takes at once; for ranges of lags
+// of every length up to past two blocks of lags, so that each block and the
+// lags left after the last are checked, from lags that start inside the
+// run and far past it. Runs of random bytes, and runs that differ by the
+// most a byte can, where a sum too narrow would overflow.
+TEST(probestagestrides, everylagdifferencepathaddsexactly)
+{
+    bytes random(4096), extremes(4096);
+    std::minstd_rand generator(11);
+    for (std::size_t k = 0; k < random.size(); k++) {
+        random[k] = static_cast<unsigned char>(generator());
+        extremes[k] = k / 7 % 2 == 0 ? 0 : 255;
+    }
+    for (const bytes *data : {&random, &extremes}) {
+        for (int count : {0, 1, 3, 64, 1024}) {
+            std::vector<const unsigned char *> runs;
+            for (int r = 0; r < count; r++)
+                runs.push_back(data->data() + (r * 37) % 1500);
+            for (long long first : {1LL, 5LL, 63LL, 64LL, 1000LL}) {
+                for (long long last = first; last <= first + 10; last++) {
+                    std::vector<unsigned long long> expected;
+                    for (long long lag = first; lag <= last; lag++) {
+                        unsigned long long total = 0;
+                        for (const unsigned char *run : runs)
+                            for (int k = 0; k < runbytes; k++)
+                                total += static_cast<unsigned long long>(std::abs(run[k] - run[k + lag]));
+                        expected.push_back(total);
+                    }
+                    for (const lagdifferencepath &path : lagdifferencepaths()) {
+                        SCOPED_TRACE(std::string(path.name) + " runs " + std::to_string(count) + " lags " +
+                                     std::to_string(first) + " to " + std::to_string(last));
+                        std::vector<unsigned long long> totals(expected.size() + 1, 12345);
+                        path.lagdifferences(runs.data(), count, first, last, totals.data());
+                        EXPECT_EQ(totals.back(), 12345u) << "wrote past the last lag";
+                        totals.pop_back();
+                        EXPECT_EQ(totals, expected);
+                    }
+                }
+            }
+        }
+    }
 }
 
 // ---- Layout fit ----------------------------------------------------------------
