@@ -4,6 +4,7 @@
 // against how raw files are made.
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -164,8 +165,8 @@ long long findpadding(const phaseprofile &p, const layout &l, workspace &work, p
         return run;
     };
     if (runcount > maxpaddingruns) {
-        std::partial_sort(work.runstarts.begin(), work.runstarts.begin() + maxpaddingruns,
-                          work.runstarts.begin() + runcount,
+        std::partial_sort(work.runstarts.begin(), work.runstarts.begin() + static_cast<std::ptrdiff_t>(maxpaddingruns),
+                          work.runstarts.begin() + static_cast<std::ptrdiff_t>(runcount),
                           [&](long long a, long long b) { return runlength(a) > runlength(b); });
         runcount = maxpaddingruns;
     }
