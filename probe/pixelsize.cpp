@@ -26,9 +26,18 @@ namespace {
 
 constexpr long long stretchbytes = 96;  // a stretch of a row: whole pixels of 1, 2, 3, 4 and 6 bytes
 constexpr int maxstretches = 768;
+// Fewer stretches than this say nothing of the pixels.
+constexpr int minstretches = 16;
+// Where a small input leaves fewer, stretches are taken this far apart,
+// overlapping, so that a frame of a few rows is judged on all its bytes.
+constexpr long long overlapstep = stretchbytes / 4;
 // Classes are told apart on at least this many differences that are not 0
 // for each class.
 constexpr long long minchanges = 40;
+// Classes of rows are told apart on at least this many stretches, some ten
+// for each class: on fewer, a small frame's few rows make them differ by
+// chance.
+constexpr int minrowstretches = 32;
 // Bytes that differ by less than this on average are flat colour.
 constexpr double flatdifference = 2;
 // UTF-16 is recognised on the first bytes of a window.
@@ -180,15 +189,16 @@ double worstof(const classsums &c, int k)
     return high;
 }
 
-// Stretches of rows that show detail, neither flat nor noise.
-int pickstretches(const probesample &sampled, long long *offsets)
+// Stretches of rows that show detail, neither flat nor noise, at least
+// step bytes apart.
+int pickstretches(const probesample &sampled, long long step, long long *offsets)
 {
     long long usable = 0;
     for (int w = 0; w < sampled.count; w++)
         usable += std::max(0LL, sampled.windows[w].length - stretchbytes - 8);
     if (usable <= 0)
         return 0;
-    long long step = std::max(stretchbytes, usable / maxstretches);
+    step = std::max(step, usable / maxstretches);
     int count = 0;
     for (int w = 0; w < sampled.count; w++) {
         const probewindow &window = sampled.windows[w];
@@ -335,7 +345,7 @@ bool componentrowsshow(const probesample &sampled, const long long *offsets, int
     // The component rows of a picture on a plain ground (a drawing's white
     // margins) meet without a seam; then they dip a third of a row apart.
     const long long period = stride % 3 == 0 && dipsat(sampled, offsets, count, stride / 3) ? stride / 3 : stride;
-    if (!dipsat(sampled, offsets, count, period))
+    if (count < minrowstretches || !dipsat(sampled, offsets, count, period))
         return false;
     classsums c;
     for (int s = 0; s < count; s++) {
@@ -394,8 +404,10 @@ pixelverdict sizefound(const probesample &sampled, long long stride, otherpixels
 pixelverdict classifypixels(const probesample &sampled, long long stride, double random, otherpixels &other)
 {
     probevector<long long> offsets(maxstretches);
-    int count = pickstretches(sampled, offsets.data());
-    if (count < 16)
+    int count = pickstretches(sampled, stretchbytes, offsets.data());
+    if (count < minstretches)
+        count = pickstretches(sampled, overlapstep, offsets.data());
+    if (count < minstretches)
         return UNSURE;
     auto spread = [&](int k) {
         return std::max(spreadof(addclasses(sampled, offsets.data(), count, stride, k, 1), k),
@@ -449,8 +461,17 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, double
         }
     } else if (three > tuning.classspread || levelthree < tuning.muchmorealike * levelone) {
         // Bytes three apart are the most alike, or their classes show:
-        // three-byte pixels in rows.
-        return PIXELROWS;
+        // three-byte pixels in rows; unless bytes six apart are far more
+        // alike than those one and three apart, and those two alike: the
+        // same sample of the next pixel, where every byte of 16-bit RGB
+        // meets a byte of the other half of a sample at one and at three
+        // apart. (Three-byte pixels that alternate, as a pattern of single
+        // cells does, make bytes one apart alike instead.)
+        const double nearest = std::min(levelone, levelthree), farthest = std::max(levelone, levelthree);
+        if (level(6) >= tuning.sixalike * nearest || nearest < tuning.halvesalike * farthest)
+            return PIXELROWS;
+        other.bytesperpixel = 6;
+        other.what = "16-bit RGB";
     } else if (levelone < levelthree) {
         // Neighbouring bytes are the most alike: component rows in threes,
         // or else one byte a pixel.

@@ -46,6 +46,14 @@ struct probetuning {
     // random bytes do, and the bytes between at most this share of that.
     double noisyhalf = 0.4;
     double quiethalf = 0.3;
+    // 16-bit RGB whose low bytes are not noise enough to show as such:
+    // bytes six apart differ by at most this share of what bytes one and
+    // three apart do (below a quarter in such frames, above one in every
+    // picture of three-byte pixels but a pattern of single cells), and
+    // those two differ alike, within this factor (beyond two thirds in
+    // such frames, a third in the pattern of single cells).
+    double sixalike = 0.4;
+    double halvesalike = 0.5;
     // Where component rows end, bytes jump by this much beyond twice the
     // typical jump, a byte on average, in every row.
     float seamjump = 4;

@@ -147,6 +147,14 @@ std::vector<pixelcase> pixelcases()
         for (int v : {r, g, b})
             out.insert(out.end(), {static_cast<unsigned char>(v), static_cast<unsigned char>(noise())});
     };
+    // 16-bit samples scaled from 8 bits by a gain other than 257: the low
+    // byte follows the picture, but jumps wherever the high byte steps.
+    auto scaled48 = [](bytes &out, int r, int g, int b) {
+        for (int v : {r, g, b}) {
+            unsigned sample = static_cast<unsigned>(v) * 251 + 1000;
+            out.insert(out.end(), {static_cast<unsigned char>(sample >> 8), static_cast<unsigned char>(sample & 0xff)});
+        }
+    };
     auto rgb565 = [](bytes &out, int r, int g, int b) {
         unsigned v = static_cast<unsigned>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
         out.insert(out.end(), {static_cast<unsigned char>(v & 0xff), static_cast<unsigned char>(v >> 8)});
@@ -162,6 +170,12 @@ std::vector<pixelcase> pixelcases()
         {"bgra", repacked(rgb, bgra), 4 * width, OTHERSIZE, 4},
         {"rgb48", repacked(rgb, rgb48), 6 * width, OTHERSIZE, 6},
         {"sensorrgb48", repacked(rgb, sensor48), 6 * width, OTHERSIZE, 6},
+        {"scaledrgb48", repacked(rgb, scaled48), 6 * width, OTHERSIZE, 6},
+        // Frames of a few rows: too few stretches a row apart, and too few
+        // rows for their classes to say anything, whatever the stride.
+        {"tinygrey", repacked(picture(40, 16, 13), grey), 40, OTHERSIZE, 1},
+        {"tinygreystrideofthree", repacked(picture(54, 32, 4), grey), 54, OTHERSIZE, 1},
+        {"tinyrgb", picture(40, 16, 13), 120, PIXELROWS, 0},
     };
 }
 
