@@ -38,6 +38,10 @@ constexpr long long minchanges = 40;
 // for each class: on fewer, a small frame's few rows make them differ by
 // chance.
 constexpr int minrowstretches = 32;
+// Bytes that change from the byte before them tell classes apart only
+// where they stand at this many columns at least: a few vertical edges
+// fall in whatever classes their columns happen to.
+constexpr long long minchangecolumns = 48;
 // Bytes that differ by less than this on average are flat colour.
 constexpr double flatdifference = 2;
 // UTF-16 is recognised on the first bytes of a window.
@@ -269,6 +273,44 @@ classsums addclasses(const probesample &sampled, const long long *offsets, int c
     return c;
 }
 
+// How far apart the classes of column modulo k lie in their share of bytes
+// that differ from the byte before them at all, as spreadof measures it; 0
+// where those bytes stand at too few columns to say.
+double changespread(const probesample &sampled, const long long *offsets, int count, long long stride, int k)
+{
+    probevector<unsigned char> changed(static_cast<std::size_t>(stride), 0);
+    long long changes[8] = {}, bytes[8] = {}, columns = 0;
+    for (int s = 0; s < count; s++) {
+        const probewindow *window = windowholding(sampled, offsets[s] - 1, offsets[s] + stretchbytes);
+        if (window == nullptr)
+            continue;
+        for (long long i = 0; i < stretchbytes; i++) {
+            long long offset = offsets[s] + i;
+            const unsigned char *here = window->bytes + (offset - window->offset);
+            std::size_t column = static_cast<std::size_t>(offset % stride);
+            int j = static_cast<int>(column % static_cast<std::size_t>(k));
+            bytes[j]++;
+            if (here[0] == here[-1])
+                continue;
+            changes[j]++;
+            columns += changed[column] == 0 ? 1 : 0;
+            changed[column] = 1;
+        }
+    }
+    if (columns < minchangecolumns)
+        return 0;
+    double low = 1e300, high = 0, total = 0;
+    for (int j = 0; j < k; j++) {
+        if (bytes[j] == 0)
+            return 0;
+        double share = static_cast<double>(changes[j]) / static_cast<double>(bytes[j]);
+        low = std::min(low, share);
+        high = std::max(high, share);
+        total += share;
+    }
+    return total > 0 ? (high - low) / (total / k) : 0;
+}
+
 // The mean difference of the bytes lag apart (lag below 0: the byte that
 // far before), over the stretches.
 double lagdifference(const probesample &sampled, const long long *offsets, int count, long long lag)
@@ -477,6 +519,16 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, double
         // or else one byte a pixel.
         if (componentrowsshow(sampled, offsets.data(), count, stride))
             return COMPONENTROWS;
+        // Or the bytes are flat colour with sharp edges (a pattern of
+        // single pixels on a plain ground), where neighbouring bytes are
+        // the most alike whatever the size of the pixels. There bytes
+        // change at the start of a pixel, or where its colour changes
+        // within it: in classes of column modulo 3 for three-byte pixels,
+        // far more than modulo 2 or 4.
+        auto changes = [&](int k) { return changespread(sampled, offsets.data(), count, stride, k); };
+        const double changethree = changes(3);
+        if (changethree > tuning.changeclasses && changethree > tuning.changemargin * std::max(changes(2), changes(4)))
+            return PIXELROWS;
         other.bytesperpixel = 1;
         other.what = "grey, or a plane of planar YUV";
     } else {

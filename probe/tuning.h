@@ -54,6 +54,15 @@ struct probetuning {
     // such frames, a third in the pattern of single cells).
     double sixalike = 0.4;
     double halvesalike = 0.5;
+    // Where neighbouring bytes are the most alike, classes of column that
+    // differ this much in how many of their bytes change at all are
+    // pixels': a picture of one byte a pixel changes alike in every class
+    // (within a tenth), a pattern of single pixels of three bytes on a
+    // plain ground in one class or two (from twice the mean), and this many
+    // times as much as in classes modulo 2 or 4 (which such a pattern's
+    // rows, doubling as a triangle's do, can make differ too).
+    double changeclasses = 1.0;
+    double changemargin = 2;
     // Where component rows end, bytes jump by this much beyond twice the
     // typical jump, a byte on average, in every row.
     float seamjump = 4;

@@ -114,6 +114,18 @@ struct pixelcase {
     int bytesperpixel;  // for OTHERSIZE
 };
 
+// A triangle of single grey pixels on black, whose rows double: flat colour
+// with sharp edges, where neighbouring bytes are the most alike whatever
+// the size of the pixels.
+bytes triangle(int width, int height)
+{
+    bytes out;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+            out.insert(out.end(), 3, (x & y) == 0 ? 200 : 0);
+    return out;
+}
+
 std::vector<pixelcase> pixelcases()
 {
     const int width = 320, height = 200;
@@ -176,6 +188,8 @@ std::vector<pixelcase> pixelcases()
         {"tinygrey", repacked(picture(40, 16, 13), grey), 40, OTHERSIZE, 1},
         {"tinygreystrideofthree", repacked(picture(54, 32, 4), grey), 54, OTHERSIZE, 1},
         {"tinyrgb", picture(40, 16, 13), 120, PIXELROWS, 0},
+        // At the stride it repeats at, 32 rows, most of its columns are flat.
+        {"triangle", triangle(64, 74), 32 * 64 * 3, PIXELROWS, 0},
     };
 }
 
