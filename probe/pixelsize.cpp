@@ -373,8 +373,30 @@ bool seamsinthirds(const probesample &sampled, long long stride, probevector<flo
     return seam(strongest) && seam(strongest + stride / 3) && seam(strongest + 2 * stride / 3);
 }
 
+// Whether bytes a third of a row apart are more alike than those up to
+// three bytes nearer or farther, each byte nearer more alike, and yet less
+// alike than those a row apart: the same pixel in the next component row,
+// in a picture whose colours are too unlike for a deep dip there (a
+// saturated photograph), where a smooth picture of one byte a pixel rises
+// or falls evenly, and one whose rows are a third of the stride dips
+// deeper than a row apart.
+bool valleyatthird(const probesample &sampled, const long long *offsets, int count, long long stride)
+{
+    const long long third = stride / 3;
+    if (stride % 3 != 0 || third <= 3)
+        return false;
+    double levels[7];
+    for (long long d = -3; d <= 3; d++)
+        levels[d + 3] = lagdifference(sampled, offsets, count, third + d);
+    for (int d = 0; d < 3; d++)
+        if (levels[d] <= levels[d + 1] || levels[6 - d] <= levels[5 - d])
+            return false;
+    return levels[3] > lagdifference(sampled, offsets, count, stride);
+}
+
 // Whether the bytes are component rows in threes, at the given stride: an
-// image row that breaks into three, or component rows so alike (as in a
+// image row that breaks into three, a valley a third of a row apart, or
+// component rows so alike (as in a
 // greyish picture) that the stride found is one of them, when the step from
 // the last component row of an image row to the first of the next differs
 // from the steps within it: the difference from a row to the next, taken
@@ -383,6 +405,8 @@ bool componentrowsshow(const probesample &sampled, const long long *offsets, int
 {
     probevector<float> seams;
     if (stride % 3 == 0 && seamsinthirds(sampled, stride, seams))
+        return true;
+    if (count >= minrowstretches && valleyatthird(sampled, offsets, count, stride))
         return true;
     // The component rows of a picture on a plain ground (a drawing's white
     // margins) meet without a seam; then they dip a third of a row apart.

@@ -126,6 +126,22 @@ bytes triangle(int width, int height)
     return out;
 }
 
+// A picture whose colours follow one another only in part: each a quarter
+// its own, so that the same pixel in the next component row is more alike
+// than its neighbours there, but not by much.
+bytes unlikecolours(int width, int height, unsigned seed)
+{
+    bytes shared = picture(width, height, seed), green = picture(width, height, seed + 100),
+          blue = picture(width, height, seed + 200);
+    bytes out(shared.size());
+    for (std::size_t k = 0; k + 2 < shared.size(); k += 3) {
+        out[k] = shared[k];
+        out[k + 1] = static_cast<unsigned char>((3 * shared[k] + green[k]) / 4);
+        out[k + 2] = static_cast<unsigned char>((3 * shared[k] + blue[k]) / 4);
+    }
+    return out;
+}
+
 std::vector<pixelcase> pixelcases()
 {
     const int width = 320, height = 200;
@@ -176,6 +192,7 @@ std::vector<pixelcase> pixelcases()
         {"desaturated", desaturated, 3 * width, PIXELROWS, 0},
         {"greyasrgb", repacked(rgb, greyrgb), 3 * width, PIXELROWS, 0},
         {"rowinterleaved", rowinterleaved(rgb, width, height), 3 * width, COMPONENTROWS, 0},
+        {"rowinterleavedunlikecolours", rowinterleaved(unlikecolours(160, 120, 7), 160, 120), 480, COMPONENTROWS, 0},
         {"grey", repacked(rgb, grey), width, OTHERSIZE, 1},
         {"grey16", repacked(rgb, grey16), 2 * width, OTHERSIZE, 2},
         {"rgb565", repacked(rgb, rgb565), 2 * width, OTHERSIZE, 2},
