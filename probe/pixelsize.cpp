@@ -494,6 +494,14 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, double
     const double evensize = std::max(spread(2), spread(4));
     const double levelone = level(1), levelthree = level(3);
     bool evenalike = std::min(level(2), level(4)) < tuning.muchmorealike * std::min(levelone, levelthree);
+    // Bytes six apart far more alike than those one and three apart, and
+    // those two alike: the same sample of the next pixel of 16-bit RGB,
+    // where every byte meets a byte of the other half of a sample at one
+    // and at three apart, and the low bytes follow the picture too closely
+    // to show as noise. (Three-byte pixels that alternate, as a pattern of
+    // single cells does, make bytes one apart alike instead.)
+    const double nearest = std::min(levelone, levelthree), farthest = std::max(levelone, levelthree);
+    const bool sixapart = level(6) < tuning.sixalike * nearest && nearest >= tuning.halvesalike * farthest;
     if ((evensize > 2 * tuning.classspread && evensize > 2 * three) || evenalike) {
         // The size is the smallest whose every class compares bytes of the
         // same kind: the one whose worst class is lowest, or near it.
@@ -525,19 +533,13 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, double
                     break;
                 }
         }
-    } else if (three > tuning.classspread || levelthree < tuning.muchmorealike * levelone) {
-        // Bytes three apart are the most alike, or their classes show:
-        // three-byte pixels in rows; unless bytes six apart are far more
-        // alike than those one and three apart, and those two alike: the
-        // same sample of the next pixel, where every byte of 16-bit RGB
-        // meets a byte of the other half of a sample at one and at three
-        // apart. (Three-byte pixels that alternate, as a pattern of single
-        // cells does, make bytes one apart alike instead.)
-        const double nearest = std::min(levelone, levelthree), farthest = std::max(levelone, levelthree);
-        if (level(6) >= tuning.sixalike * nearest || nearest < tuning.halvesalike * farthest)
-            return PIXELROWS;
+    } else if (sixapart) {
         other.bytesperpixel = 6;
         other.what = "16-bit RGB";
+    } else if (three > tuning.classspread || levelthree < tuning.muchmorealike * levelone) {
+        // Bytes three apart are the most alike, or their classes show:
+        // three-byte pixels in rows.
+        return PIXELROWS;
     } else if (levelone < levelthree) {
         // Neighbouring bytes are the most alike: component rows in threes,
         // or else one byte a pixel.
