@@ -28,8 +28,11 @@ constexpr long long stretchbytes = 96;  // a stretch of a row: whole pixels of 1
 constexpr int maxstretches = 768;
 // Fewer stretches than this say nothing of the pixels.
 constexpr int minstretches = 16;
-// Where a small input leaves fewer, stretches are taken this far apart,
-// overlapping, so that a frame of a few rows is judged on all its bytes.
+// Where an input of fewer bytes than this many stretches leaves fewer,
+// stretches are taken overlapping, this far apart, so that a frame of a
+// few rows is judged on all its bytes. A larger input that leaves fewer
+// is flat but for a few places, which say no more for being read again.
+constexpr long long smallinput = 4 * minstretches * stretchbytes;
 constexpr long long overlapstep = stretchbytes / 4;
 // Classes are told apart on at least this many differences that are not 0
 // for each class.
@@ -471,7 +474,7 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, double
 {
     probevector<long long> offsets(maxstretches);
     int count = pickstretches(sampled, stretchbytes, offsets.data());
-    if (count < minstretches)
+    if (count < minstretches && sampled.size < smallinput)
         count = pickstretches(sampled, overlapstep, offsets.data());
     if (count < minstretches)
         return UNSURE;
