@@ -382,7 +382,8 @@ bool seamsinthirds(const probesample &sampled, long long stride, probevector<flo
 // in a picture whose colours are too unlike for a deep dip there (a
 // saturated photograph), where a smooth picture of one byte a pixel rises
 // or falls evenly, and one whose rows are a third of the stride dips
-// deeper than a row apart.
+// deeper than a row apart. Chance seldom makes that shape, so it is taken
+// in a frame of a few rows too.
 bool valleyatthird(const probesample &sampled, const long long *offsets, int count, long long stride)
 {
     const long long third = stride / 3;
@@ -409,7 +410,7 @@ bool componentrowsshow(const probesample &sampled, const long long *offsets, int
     probevector<float> seams;
     if (stride % 3 == 0 && seamsinthirds(sampled, stride, seams))
         return true;
-    if (count >= minrowstretches && valleyatthird(sampled, offsets, count, stride))
+    if (valleyatthird(sampled, offsets, count, stride))
         return true;
     // The component rows of a picture on a plain ground (a drawing's white
     // margins) meet without a seam; then they dip a third of a row apart.

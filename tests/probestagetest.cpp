@@ -205,6 +205,7 @@ std::vector<pixelcase> pixelcases()
         {"tinygrey", repacked(picture(40, 16, 13), grey), 40, OTHERSIZE, 1},
         {"tinygreystrideofthree", repacked(picture(54, 32, 4), grey), 54, OTHERSIZE, 1},
         {"tinyrgb", picture(40, 16, 13), 120, PIXELROWS, 0},
+        {"tinyrowinterleaved", rowinterleaved(picture(64, 12, 11), 64, 12), 192, COMPONENTROWS, 0},
         // At the stride it repeats at, 32 rows, most of its columns are flat.
         {"triangle", triangle(64, 74), 32 * 64 * 3, PIXELROWS, 0},
     };
