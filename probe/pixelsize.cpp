@@ -417,20 +417,24 @@ bool componentrowsshow(const probesample &sampled, const long long *offsets, int
     const long long period = stride % 3 == 0 && dipsat(sampled, offsets, count, stride / 3) ? stride / 3 : stride;
     if (count < minrowstretches || !dipsat(sampled, offsets, count, period))
         return false;
+    // Each stretch adds to all three classes, at its own columns in each
+    // of the three rows: evenly spaced stretches can fall at other columns
+    // in every class, which would then differ as the middle of a picture
+    // differs from its edges.
     classsums c;
     for (int s = 0; s < count; s++) {
-        long long offset = offsets[s];
-        const probewindow *window = windowholding(sampled, offset, offset + stretchbytes + period);
+        const long long first = offsets[s] - offsets[s] % (3 * period) + offsets[s] % period;
+        const probewindow *window = windowholding(sampled, first, first + 3 * period + stretchbytes);
         if (window == nullptr)
             continue;
-        int j = static_cast<int>(offset % (3 * period) / period);
-        for (long long i = 0; i < stretchbytes; i++) {
-            const unsigned char *here = window->bytes + (offset + i - window->offset);
-            int difference = std::abs(here[0] - here[period]);
-            c.sum[j] += std::min(difference, tuning.maxdifference);
-            c.changes += difference != 0 ? 1 : 0;
-            c.count[j]++;
-        }
+        for (int j = 0; j < 3; j++)
+            for (long long i = 0; i < stretchbytes; i++) {
+                const unsigned char *here = window->bytes + (first + j * period + i - window->offset);
+                int difference = std::abs(here[0] - here[period]);
+                c.sum[j] += std::min(difference, tuning.maxdifference);
+                c.changes += difference != 0 ? 1 : 0;
+                c.count[j]++;
+            }
     }
     return spreadof(c, 3) > tuning.classspread;
 }

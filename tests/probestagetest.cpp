@@ -142,6 +142,25 @@ bytes unlikecolours(int width, int height, unsigned seed)
     return out;
 }
 
+// A grey frame of stripes whose rows differ on its right only: its columns
+// differ in how far a row is from the next; and trailing bytes that make
+// evenly spaced stretches fall at the same few columns in every third row.
+bytes greystripes(int width, int height)
+{
+    std::minstd_rand random(5);
+    bytes stripes(static_cast<std::size_t>(width)), rowshift(static_cast<std::size_t>(height));
+    for (unsigned char &b : stripes)
+        b = static_cast<unsigned char>(random() % 100);
+    for (unsigned char &b : rowshift)
+        b = static_cast<unsigned char>(random() % 20);
+    bytes out;
+    for (std::size_t y = 0; y < rowshift.size(); y++)
+        for (std::size_t x = 0; x < stripes.size(); x++)
+            out.push_back(static_cast<unsigned char>(stripes[x] + (x >= stripes.size() * 2 / 5 ? rowshift[y] : 0)));
+    out.resize(out.size() + 464, 0);  // stretches 540 bytes apart: four to three rows
+    return out;
+}
+
 std::vector<pixelcase> pixelcases()
 {
     const int width = 320, height = 200;
@@ -202,6 +221,7 @@ std::vector<pixelcase> pixelcases()
         {"scaledrgb48", repacked(rgb, scaled48), 6 * width, OTHERSIZE, 6},
         // Frames of a few rows: too few stretches a row apart, and too few
         // rows for their classes to say anything, whatever the stride.
+        {"greystripes", greystripes(720, 576), 720, OTHERSIZE, 1},
         {"tinygrey", repacked(picture(40, 16, 13), grey), 40, OTHERSIZE, 1},
         {"tinygreystrideofthree", repacked(picture(54, 32, 4), grey), 54, OTHERSIZE, 1},
         {"tinyrgb", picture(40, 16, 13), 120, PIXELROWS, 0},
