@@ -420,21 +420,35 @@ bool componentrowsshow(const probesample &sampled, const long long *offsets, int
     // Each stretch adds to all three classes, at its own columns in each
     // of the three rows: evenly spaced stretches can fall at other columns
     // in every class, which would then differ as the middle of a picture
-    // differs from its edges.
+    // differs from its edges. Each class is the mean of its stretches but
+    // the eighth that differ least and the eighth that differ most, as a
+    // stretch whose rows reach into a header, trailing bytes or another
+    // plane differs wildly in one class alone.
     classsums c;
+    probevector<float> stretchmeans[3];
     for (int s = 0; s < count; s++) {
         const long long first = offsets[s] - offsets[s] % (3 * period) + offsets[s] % period;
         const probewindow *window = windowholding(sampled, first, first + 3 * period + stretchbytes);
         if (window == nullptr)
             continue;
-        for (int j = 0; j < 3; j++)
+        for (int j = 0; j < 3; j++) {
+            int sum = 0;
             for (long long i = 0; i < stretchbytes; i++) {
                 const unsigned char *here = window->bytes + (first + j * period + i - window->offset);
                 int difference = std::abs(here[0] - here[period]);
-                c.sum[j] += std::min(difference, tuning.maxdifference);
+                sum += std::min(difference, tuning.maxdifference);
                 c.changes += difference != 0 ? 1 : 0;
-                c.count[j]++;
             }
+            stretchmeans[j].push_back(static_cast<float>(sum) / static_cast<float>(stretchbytes));
+        }
+    }
+    for (int j = 0; j < 3; j++) {
+        probevector<float> &means = stretchmeans[j];
+        std::sort(means.begin(), means.end());
+        std::size_t start = means.size() / 8, end = means.size() - means.size() / 8;
+        for (std::size_t k = start; k < end; k++)
+            c.sum[j] += means[k];
+        c.count[j] = static_cast<double>(end - start);
     }
     return spreadof(c, 3) > tuning.classspread;
 }
@@ -550,19 +564,19 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, double
         return PIXELROWS;
     } else if (levelone < levelthree) {
         // Neighbouring bytes are the most alike: component rows in threes,
-        // or else one byte a pixel.
-        if (componentrowsshow(sampled, offsets.data(), count, stride))
-            return COMPONENTROWS;
-        // Or the bytes are flat colour with sharp edges (a pattern of
-        // single pixels on a plain ground), where neighbouring bytes are
-        // the most alike whatever the size of the pixels. There bytes
+        // or one byte a pixel; or flat colour with sharp edges (a pattern
+        // of single pixels on a plain ground), where neighbouring bytes
+        // are the most alike whatever the size of the pixels. There bytes
         // change at the start of a pixel, or where its colour changes
         // within it: in classes of column modulo 3 for three-byte pixels,
-        // far more than modulo 2 or 4.
+        // far more than modulo 2 or 4, as neither component rows nor
+        // pixels of one byte make them.
         auto changes = [&](int k) { return changespread(sampled, offsets.data(), count, stride, k); };
         const double changethree = changes(3);
         if (changethree > tuning.changeclasses && changethree > tuning.changemargin * std::max(changes(2), changes(4)))
             return PIXELROWS;
+        if (componentrowsshow(sampled, offsets.data(), count, stride))
+            return COMPONENTROWS;
         other.bytesperpixel = 1;
         other.what = "grey, or a plane of planar YUV";
     } else {

@@ -161,6 +161,17 @@ bytes greystripes(int width, int height)
     return out;
 }
 
+// Bytes behind a header of random bytes.
+bytes behindnoise(const bytes &data, std::size_t headerbytes)
+{
+    std::minstd_rand random(9);
+    bytes out;
+    for (std::size_t k = 0; k < headerbytes; k++)
+        out.push_back(static_cast<unsigned char>(random()));
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
 std::vector<pixelcase> pixelcases()
 {
     const int width = 320, height = 200;
@@ -222,6 +233,7 @@ std::vector<pixelcase> pixelcases()
         // Frames of a few rows: too few stretches a row apart, and too few
         // rows for their classes to say anything, whatever the stride.
         {"greystripes", greystripes(720, 576), 720, OTHERSIZE, 1},
+        {"greybehindnoise", behindnoise(repacked(picture(144, 144, 23), grey), 1024), 144, OTHERSIZE, 1},
         {"tinygrey", repacked(picture(40, 16, 13), grey), 40, OTHERSIZE, 1},
         {"tinygreystrideofthree", repacked(picture(54, 32, 4), grey), 54, OTHERSIZE, 1},
         {"tinyrgb", picture(40, 16, 13), 120, PIXELROWS, 0},
