@@ -399,12 +399,13 @@ bool valleyatthird(const probesample &sampled, const long long *offsets, int cou
 }
 
 // Whether the bytes are component rows in threes, at the given stride: an
-// image row that breaks into three, a valley a third of a row apart, or
-// component rows so alike (as in a
-// greyish picture) that the stride found is one of them, when the step from
-// the last component row of an image row to the first of the next differs
-// from the steps within it: the difference from a row to the next, taken
-// by row modulo 3, falls into classes.
+// image row that breaks into three, a valley a third of a row apart, the
+// next image row more alike than the next component row (colours far
+// apart, where the stride found may be one component row), or component
+// rows so alike (as in a greyish picture) that the step from the last
+// component row of an image row to the first of the next differs from the
+// steps within it: the difference from a row to the next, taken by row
+// modulo 3, falls into classes.
 bool componentrowsshow(const probesample &sampled, const long long *offsets, int count, long long stride)
 {
     probevector<float> seams;
@@ -415,7 +416,15 @@ bool componentrowsshow(const probesample &sampled, const long long *offsets, int
     // The component rows of a picture on a plain ground (a drawing's white
     // margins) meet without a seam; then they dip a third of a row apart.
     const long long period = stride % 3 == 0 && dipsat(sampled, offsets, count, stride / 3) ? stride / 3 : stride;
-    if (count < minrowstretches || !dipsat(sampled, offsets, count, period))
+    if (count < minrowstretches)
+        return false;
+    // The same colour of the next image row, three component rows on, more
+    // alike than the next component row: colours that differ more than the
+    // picture does from row to row, where a picture of one byte a pixel is
+    // less alike three rows on than one.
+    if (lagdifference(sampled, offsets, count, 3 * period) < lagdifference(sampled, offsets, count, period))
+        return true;
+    if (!dipsat(sampled, offsets, count, period))
         return false;
     // Each stretch adds to all three classes, at its own columns in each
     // of the three rows: evenly spaced stretches can fall at other columns

@@ -151,8 +151,11 @@ bytes greystripes(int width, int height)
     bytes stripes(static_cast<std::size_t>(width)), rowshift(static_cast<std::size_t>(height));
     for (unsigned char &b : stripes)
         b = static_cast<unsigned char>(random() % 100);
-    for (unsigned char &b : rowshift)
-        b = static_cast<unsigned char>(random() % 20);
+    int shift = 10;  // wanders from row to row, as a picture's rows do
+    for (unsigned char &b : rowshift) {
+        shift = std::clamp(shift + static_cast<int>(random() % 9) - 4, 0, 20);
+        b = static_cast<unsigned char>(shift);
+    }
     bytes out;
     for (std::size_t y = 0; y < rowshift.size(); y++)
         for (std::size_t x = 0; x < stripes.size(); x++)
@@ -170,6 +173,23 @@ bytes behindnoise(const bytes &data, std::size_t headerbytes)
         out.push_back(static_cast<unsigned char>(random()));
     out.insert(out.end(), data.begin(), data.end());
     return out;
+}
+
+// A disc of colours far apart (red, its opposite in green, half of it in
+// blue) on white: its component rows differ more than its rows do.
+bytes colourfuldisc(int width, int height, unsigned seed)
+{
+    bytes rgb = picture(width, height, seed);
+    for (std::size_t k = 0; k + 2 < rgb.size(); k += 3) {
+        int x = static_cast<int>(k / 3 % static_cast<std::size_t>(width)) - width / 2;
+        int y = static_cast<int>(k / 3 / static_cast<std::size_t>(width)) - height / 2;
+        bool inside = x * x + 4 * y * y < width * width / 9;
+        int v = rgb[k + 1];
+        rgb[k] = static_cast<unsigned char>(inside ? v : 255);
+        rgb[k + 1] = static_cast<unsigned char>(inside ? 255 - v : 255);
+        rgb[k + 2] = static_cast<unsigned char>(inside ? v / 2 : 255);
+    }
+    return rgb;
 }
 
 std::vector<pixelcase> pixelcases()
@@ -222,6 +242,9 @@ std::vector<pixelcase> pixelcases()
         {"desaturated", desaturated, 3 * width, PIXELROWS, 0},
         {"greyasrgb", repacked(rgb, greyrgb), 3 * width, PIXELROWS, 0},
         {"rowinterleaved", rowinterleaved(rgb, width, height), 3 * width, COMPONENTROWS, 0},
+        // At the stride of one component row, as the stride search may
+        // hand it over.
+        {"rowinterleavedcolourful", rowinterleaved(colourfuldisc(160, 60, 1), 160, 60), 160, COMPONENTROWS, 0},
         {"rowinterleavedunlikecolours", rowinterleaved(unlikecolours(160, 120, 7), 160, 120), 480, COMPONENTROWS, 0},
         {"grey", repacked(rgb, grey), width, OTHERSIZE, 1},
         {"grey16", repacked(rgb, grey16), 2 * width, OTHERSIZE, 2},
