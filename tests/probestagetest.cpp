@@ -253,10 +253,12 @@ std::vector<pixelcase> pixelcases()
         {"rgb48", repacked(rgb, rgb48), 6 * width, OTHERSIZE, 6},
         {"sensorrgb48", repacked(rgb, sensor48), 6 * width, OTHERSIZE, 6},
         {"scaledrgb48", repacked(rgb, scaled48), 6 * width, OTHERSIZE, 6},
-        // Frames of a few rows: too few stretches a row apart, and too few
-        // rows for their classes to say anything, whatever the stride.
+        // Grey frames whose rows differ in threes only in the columns or
+        // the rows that the stretches happen to take.
         {"greystripes", greystripes(720, 576), 720, OTHERSIZE, 1},
         {"greybehindnoise", behindnoise(repacked(picture(144, 144, 23), grey), 1024), 144, OTHERSIZE, 1},
+        // Frames of a few rows: too few stretches a row apart, and too few
+        // rows for their classes to say anything, whatever the stride.
         {"tinygrey", repacked(picture(40, 16, 13), grey), 40, OTHERSIZE, 1},
         {"tinygreystrideofthree", repacked(picture(54, 32, 4), grey), 54, OTHERSIZE, 1},
         {"tinyrgb", picture(40, 16, 13), 120, PIXELROWS, 0},
