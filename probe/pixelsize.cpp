@@ -26,9 +26,25 @@ namespace {
 
 constexpr long long stretchbytes = 96;  // a stretch of a row: whole pixels of 1, 2, 3, 4 and 6 bytes
 constexpr int maxstretches = 768;
+// Fewer stretches than this say nothing of the pixels.
+constexpr int minstretches = 16;
+// Where an input of fewer bytes than this many stretches leaves fewer,
+// stretches are taken overlapping, this far apart, so that a frame of a
+// few rows is judged on all its bytes. A larger input that leaves fewer
+// is flat but for a few places, which say no more for being read again.
+constexpr long long smallinput = 4 * minstretches * stretchbytes;
+constexpr long long overlapstep = stretchbytes / 4;
 // Classes are told apart on at least this many differences that are not 0
 // for each class.
 constexpr long long minchanges = 40;
+// Classes of rows are told apart on at least this many stretches, some ten
+// for each class: on fewer, a small frame's few rows make them differ by
+// chance.
+constexpr int minrowstretches = 32;
+// Bytes that change from the byte before them tell classes apart only
+// where they stand at this many columns at least: a few vertical edges
+// fall in whatever classes their columns happen to.
+constexpr long long minchangecolumns = 48;
 // Bytes that differ by less than this on average are flat colour.
 constexpr double flatdifference = 2;
 // UTF-16 is recognised on the first bytes of a window.
@@ -180,15 +196,16 @@ double worstof(const classsums &c, int k)
     return high;
 }
 
-// Stretches of rows that show detail, neither flat nor noise.
-int pickstretches(const probesample &sampled, long long *offsets)
+// Stretches of rows that show detail, neither flat nor noise, at least
+// step bytes apart.
+int pickstretches(const probesample &sampled, long long step, long long *offsets)
 {
     long long usable = 0;
     for (int w = 0; w < sampled.count; w++)
         usable += std::max(0LL, sampled.windows[w].length - stretchbytes - 8);
     if (usable <= 0)
         return 0;
-    long long step = std::max(stretchbytes, usable / maxstretches);
+    step = std::max(step, usable / maxstretches);
     int count = 0;
     for (int w = 0; w < sampled.count; w++) {
         const probewindow &window = sampled.windows[w];
@@ -259,6 +276,44 @@ classsums addclasses(const probesample &sampled, const long long *offsets, int c
     return c;
 }
 
+// How far apart the classes of column modulo k lie in their share of bytes
+// that differ from the byte before them at all, as spreadof measures it; 0
+// where those bytes stand at too few columns to say.
+double changespread(const probesample &sampled, const long long *offsets, int count, long long stride, int k)
+{
+    probevector<unsigned char> changed(static_cast<std::size_t>(stride), 0);
+    long long changes[8] = {}, bytes[8] = {}, columns = 0;
+    for (int s = 0; s < count; s++) {
+        const probewindow *window = windowholding(sampled, offsets[s] - 1, offsets[s] + stretchbytes);
+        if (window == nullptr)
+            continue;
+        for (long long i = 0; i < stretchbytes; i++) {
+            long long offset = offsets[s] + i;
+            const unsigned char *here = window->bytes + (offset - window->offset);
+            std::size_t column = static_cast<std::size_t>(offset % stride);
+            int j = static_cast<int>(column % static_cast<std::size_t>(k));
+            bytes[j]++;
+            if (here[0] == here[-1])
+                continue;
+            changes[j]++;
+            columns += changed[column] == 0 ? 1 : 0;
+            changed[column] = 1;
+        }
+    }
+    if (columns < minchangecolumns)
+        return 0;
+    double low = 1e300, high = 0, total = 0;
+    for (int j = 0; j < k; j++) {
+        if (bytes[j] == 0)
+            return 0;
+        double share = static_cast<double>(changes[j]) / static_cast<double>(bytes[j]);
+        low = std::min(low, share);
+        high = std::max(high, share);
+        total += share;
+    }
+    return total > 0 ? (high - low) / (total / k) : 0;
+}
+
 // The mean difference of the bytes lag apart (lag below 0: the byte that
 // far before), over the stretches.
 double lagdifference(const probesample &sampled, const long long *offsets, int count, long long lag)
@@ -321,36 +376,88 @@ bool seamsinthirds(const probesample &sampled, long long stride, probevector<flo
     return seam(strongest) && seam(strongest + stride / 3) && seam(strongest + 2 * stride / 3);
 }
 
+// Whether bytes a third of a row apart are more alike than those up to
+// three bytes nearer or farther, each byte nearer more alike, and yet less
+// alike than those a row apart: the same pixel in the next component row,
+// in a picture whose colours are too unlike for a deep dip there (a
+// saturated photograph), where a smooth picture of one byte a pixel rises
+// or falls evenly, and one whose rows are a third of the stride dips
+// deeper than a row apart. Chance seldom makes that shape, so it is taken
+// in a frame of a few rows too.
+bool valleyatthird(const probesample &sampled, const long long *offsets, int count, long long stride)
+{
+    const long long third = stride / 3;
+    if (stride % 3 != 0 || third <= 3)
+        return false;
+    double levels[7];
+    for (long long d = -3; d <= 3; d++)
+        levels[d + 3] = lagdifference(sampled, offsets, count, third + d);
+    for (int d = 0; d < 3; d++)
+        if (levels[d] <= levels[d + 1] || levels[6 - d] <= levels[5 - d])
+            return false;
+    return levels[3] > lagdifference(sampled, offsets, count, stride);
+}
+
 // Whether the bytes are component rows in threes, at the given stride: an
-// image row that breaks into three, or component rows so alike (as in a
-// greyish picture) that the stride found is one of them, when the step from
-// the last component row of an image row to the first of the next differs
-// from the steps within it: the difference from a row to the next, taken
-// by row modulo 3, falls into classes.
+// image row that breaks into three, a valley a third of a row apart, the
+// next image row more alike than the next component row (colours far
+// apart, where the stride found may be one component row), or component
+// rows so alike (as in a greyish picture) that the step from the last
+// component row of an image row to the first of the next differs from the
+// steps within it: the difference from a row to the next, taken by row
+// modulo 3, falls into classes.
 bool componentrowsshow(const probesample &sampled, const long long *offsets, int count, long long stride)
 {
     probevector<float> seams;
     if (stride % 3 == 0 && seamsinthirds(sampled, stride, seams))
         return true;
+    if (valleyatthird(sampled, offsets, count, stride))
+        return true;
     // The component rows of a picture on a plain ground (a drawing's white
     // margins) meet without a seam; then they dip a third of a row apart.
     const long long period = stride % 3 == 0 && dipsat(sampled, offsets, count, stride / 3) ? stride / 3 : stride;
+    if (count < minrowstretches)
+        return false;
+    // The same colour of the next image row, three component rows on, more
+    // alike than the next component row: colours that differ more than the
+    // picture does from row to row, where a picture of one byte a pixel is
+    // less alike three rows on than one.
+    if (lagdifference(sampled, offsets, count, 3 * period) < lagdifference(sampled, offsets, count, period))
+        return true;
     if (!dipsat(sampled, offsets, count, period))
         return false;
+    // Each stretch adds to all three classes, at its own columns in each
+    // of the three rows: evenly spaced stretches can fall at other columns
+    // in every class, which would then differ as the middle of a picture
+    // differs from its edges. Each class is the mean of its stretches but
+    // the eighth that differ least and the eighth that differ most, as a
+    // stretch whose rows reach into a header, trailing bytes or another
+    // plane differs wildly in one class alone.
     classsums c;
+    probevector<float> stretchmeans[3];
     for (int s = 0; s < count; s++) {
-        long long offset = offsets[s];
-        const probewindow *window = windowholding(sampled, offset, offset + stretchbytes + period);
+        const long long first = offsets[s] - offsets[s] % (3 * period) + offsets[s] % period;
+        const probewindow *window = windowholding(sampled, first, first + 3 * period + stretchbytes);
         if (window == nullptr)
             continue;
-        int j = static_cast<int>(offset % (3 * period) / period);
-        for (long long i = 0; i < stretchbytes; i++) {
-            const unsigned char *here = window->bytes + (offset + i - window->offset);
-            int difference = std::abs(here[0] - here[period]);
-            c.sum[j] += std::min(difference, tuning.maxdifference);
-            c.changes += difference != 0 ? 1 : 0;
-            c.count[j]++;
+        for (int j = 0; j < 3; j++) {
+            int sum = 0;
+            for (long long i = 0; i < stretchbytes; i++) {
+                const unsigned char *here = window->bytes + (first + j * period + i - window->offset);
+                int difference = std::abs(here[0] - here[period]);
+                sum += std::min(difference, tuning.maxdifference);
+                c.changes += difference != 0 ? 1 : 0;
+            }
+            stretchmeans[j].push_back(static_cast<float>(sum) / static_cast<float>(stretchbytes));
         }
+    }
+    for (int j = 0; j < 3; j++) {
+        probevector<float> &means = stretchmeans[j];
+        std::sort(means.begin(), means.end());
+        std::size_t start = means.size() / 8, end = means.size() - means.size() / 8;
+        for (std::size_t k = start; k < end; k++)
+            c.sum[j] += means[k];
+        c.count[j] = static_cast<double>(end - start);
     }
     return spreadof(c, 3) > tuning.classspread;
 }
@@ -394,8 +501,10 @@ pixelverdict sizefound(const probesample &sampled, long long stride, otherpixels
 pixelverdict classifypixels(const probesample &sampled, long long stride, double random, otherpixels &other)
 {
     probevector<long long> offsets(maxstretches);
-    int count = pickstretches(sampled, offsets.data());
-    if (count < 16)
+    int count = pickstretches(sampled, stretchbytes, offsets.data());
+    if (count < minstretches && sampled.size < smallinput)
+        count = pickstretches(sampled, overlapstep, offsets.data());
+    if (count < minstretches)
         return UNSURE;
     auto spread = [&](int k) {
         return std::max(spreadof(addclasses(sampled, offsets.data(), count, stride, k, 1), k),
@@ -416,6 +525,14 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, double
     const double evensize = std::max(spread(2), spread(4));
     const double levelone = level(1), levelthree = level(3);
     bool evenalike = std::min(level(2), level(4)) < tuning.muchmorealike * std::min(levelone, levelthree);
+    // Bytes six apart far more alike than those one and three apart, and
+    // those two alike: the same sample of the next pixel of 16-bit RGB,
+    // where every byte meets a byte of the other half of a sample at one
+    // and at three apart, and the low bytes follow the picture too closely
+    // to show as noise. (Three-byte pixels that alternate, as a pattern of
+    // single cells does, make bytes one apart alike instead.)
+    const double nearest = std::min(levelone, levelthree), farthest = std::max(levelone, levelthree);
+    const bool sixapart = level(6) < tuning.sixalike * nearest && nearest >= tuning.halvesalike * farthest;
     if ((evensize > 2 * tuning.classspread && evensize > 2 * three) || evenalike) {
         // The size is the smallest whose every class compares bytes of the
         // same kind: the one whose worst class is lowest, or near it.
@@ -447,13 +564,26 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, double
                     break;
                 }
         }
+    } else if (sixapart) {
+        other.bytesperpixel = 6;
+        other.what = "16-bit RGB";
     } else if (three > tuning.classspread || levelthree < tuning.muchmorealike * levelone) {
         // Bytes three apart are the most alike, or their classes show:
         // three-byte pixels in rows.
         return PIXELROWS;
     } else if (levelone < levelthree) {
         // Neighbouring bytes are the most alike: component rows in threes,
-        // or else one byte a pixel.
+        // or one byte a pixel; or flat colour with sharp edges (a pattern
+        // of single pixels on a plain ground), where neighbouring bytes
+        // are the most alike whatever the size of the pixels. There bytes
+        // change at the start of a pixel, or where its colour changes
+        // within it: in classes of column modulo 3 for three-byte pixels,
+        // far more than modulo 2 or 4, as neither component rows nor
+        // pixels of one byte make them.
+        auto changes = [&](int k) { return changespread(sampled, offsets.data(), count, stride, k); };
+        const double changethree = changes(3);
+        if (changethree > tuning.changeclasses && changethree > tuning.changemargin * std::max(changes(2), changes(4)))
+            return PIXELROWS;
         if (componentrowsshow(sampled, offsets.data(), count, stride))
             return COMPONENTROWS;
         other.bytesperpixel = 1;

@@ -50,6 +50,23 @@ struct probetuning {
     // random bytes do, and the bytes between at most this share of that.
     double noisyhalf = 0.4;
     double quiethalf = 0.3;
+    // 16-bit RGB whose low bytes are not noise enough to show as such:
+    // bytes six apart differ by at most this share of what bytes one and
+    // three apart do (below a quarter in such frames, above one in every
+    // picture of three-byte pixels but a pattern of single cells), and
+    // those two differ alike, within this factor (beyond two thirds in
+    // such frames, a third in the pattern of single cells).
+    double sixalike = 0.4;
+    double halvesalike = 0.5;
+    // Where neighbouring bytes are the most alike, classes of column that
+    // differ this much in how many of their bytes change at all are
+    // pixels': a picture of one byte a pixel changes alike in every class
+    // (within a tenth), a pattern of single pixels of three bytes on a
+    // plain ground in one class or two (from twice the mean), and this many
+    // times as much as in classes modulo 2 or 4 (which such a pattern's
+    // rows, doubling as a triangle's do, can make differ too).
+    double changeclasses = 1.0;
+    double changemargin = 2;
     // Where component rows end, bytes jump by this much beyond twice the
     // typical jump, a byte on average, in every row.
     float seamjump = 4;

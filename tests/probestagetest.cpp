@@ -115,6 +115,84 @@ struct pixelcase {
     int bytesperpixel;  // for OTHERSIZE
 };
 
+// A triangle of single grey pixels on black, whose rows double: flat colour
+// with sharp edges, where neighbouring bytes are the most alike whatever
+// the size of the pixels.
+bytes triangle(int width, int height)
+{
+    bytes out;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+            out.insert(out.end(), 3, (x & y) == 0 ? 200 : 0);
+    return out;
+}
+
+// A picture whose colours follow one another only in part: each a quarter
+// its own, so that the same pixel in the next component row is more alike
+// than its neighbours there, but not by much.
+bytes unlikecolours(int width, int height, unsigned seed)
+{
+    bytes shared = picture(width, height, seed), green = picture(width, height, seed + 100),
+          blue = picture(width, height, seed + 200);
+    bytes out(shared.size());
+    for (std::size_t k = 0; k + 2 < shared.size(); k += 3) {
+        out[k] = shared[k];
+        out[k + 1] = static_cast<unsigned char>((3 * shared[k] + green[k]) / 4);
+        out[k + 2] = static_cast<unsigned char>((3 * shared[k] + blue[k]) / 4);
+    }
+    return out;
+}
+
+// A grey frame of stripes whose rows differ on its right only: its columns
+// differ in how far a row is from the next; and trailing bytes that make
+// evenly spaced stretches fall at the same few columns in every third row.
+bytes greystripes(int width, int height)
+{
+    std::minstd_rand random(5);
+    bytes stripes(static_cast<std::size_t>(width)), rowshift(static_cast<std::size_t>(height));
+    for (unsigned char &b : stripes)
+        b = static_cast<unsigned char>(random() % 100);
+    int shift = 10;  // wanders from row to row, as a picture's rows do
+    for (unsigned char &b : rowshift) {
+        shift = std::clamp(shift + static_cast<int>(random() % 9) - 4, 0, 20);
+        b = static_cast<unsigned char>(shift);
+    }
+    bytes out;
+    for (std::size_t y = 0; y < rowshift.size(); y++)
+        for (std::size_t x = 0; x < stripes.size(); x++)
+            out.push_back(static_cast<unsigned char>(stripes[x] + (x >= stripes.size() * 2 / 5 ? rowshift[y] : 0)));
+    out.resize(out.size() + 464, 0);  // stretches 540 bytes apart: four to three rows
+    return out;
+}
+
+// Bytes behind a header of random bytes.
+bytes behindnoise(const bytes &data, std::size_t headerbytes)
+{
+    std::minstd_rand random(9);
+    bytes out;
+    for (std::size_t k = 0; k < headerbytes; k++)
+        out.push_back(static_cast<unsigned char>(random()));
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+// A disc of colours far apart (red, its opposite in green, half of it in
+// blue) on white: its component rows differ more than its rows do.
+bytes colourfuldisc(int width, int height, unsigned seed)
+{
+    bytes rgb = picture(width, height, seed);
+    for (std::size_t k = 0; k + 2 < rgb.size(); k += 3) {
+        int x = static_cast<int>(k / 3 % static_cast<std::size_t>(width)) - width / 2;
+        int y = static_cast<int>(k / 3 / static_cast<std::size_t>(width)) - height / 2;
+        bool inside = x * x + 4 * y * y < width * width / 9;
+        int v = rgb[k + 1];
+        rgb[k] = static_cast<unsigned char>(inside ? v : 255);
+        rgb[k + 1] = static_cast<unsigned char>(inside ? 255 - v : 255);
+        rgb[k + 2] = static_cast<unsigned char>(inside ? v / 2 : 255);
+    }
+    return rgb;
+}
+
 std::vector<pixelcase> pixelcases()
 {
     const int width = 320, height = 200;
@@ -148,6 +226,14 @@ std::vector<pixelcase> pixelcases()
         for (int v : {r, g, b})
             out.insert(out.end(), {static_cast<unsigned char>(v), static_cast<unsigned char>(noise())});
     };
+    // 16-bit samples scaled from 8 bits by a gain other than 257: the low
+    // byte follows the picture, but jumps wherever the high byte steps.
+    auto scaled48 = [](bytes &out, int r, int g, int b) {
+        for (int v : {r, g, b}) {
+            unsigned sample = static_cast<unsigned>(v) * 251 + 1000;
+            out.insert(out.end(), {static_cast<unsigned char>(sample >> 8), static_cast<unsigned char>(sample & 0xff)});
+        }
+    };
     auto rgb565 = [](bytes &out, int r, int g, int b) {
         unsigned v = static_cast<unsigned>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
         out.insert(out.end(), {static_cast<unsigned char>(v & 0xff), static_cast<unsigned char>(v >> 8)});
@@ -157,12 +243,29 @@ std::vector<pixelcase> pixelcases()
         {"desaturated", desaturated, 3 * width, PIXELROWS, 0},
         {"greyasrgb", repacked(rgb, greyrgb), 3 * width, PIXELROWS, 0},
         {"rowinterleaved", rowinterleaved(rgb, width, height), 3 * width, COMPONENTROWS, 0},
+        // At the stride of one component row, as the stride search may
+        // hand it over.
+        {"rowinterleavedcolourful", rowinterleaved(colourfuldisc(160, 60, 1), 160, 60), 160, COMPONENTROWS, 0},
+        {"rowinterleavedunlikecolours", rowinterleaved(unlikecolours(160, 120, 7), 160, 120), 480, COMPONENTROWS, 0},
         {"grey", repacked(rgb, grey), width, OTHERSIZE, 1},
         {"grey16", repacked(rgb, grey16), 2 * width, OTHERSIZE, 2},
         {"rgb565", repacked(rgb, rgb565), 2 * width, OTHERSIZE, 2},
         {"bgra", repacked(rgb, bgra), 4 * width, OTHERSIZE, 4},
         {"rgb48", repacked(rgb, rgb48), 6 * width, OTHERSIZE, 6},
         {"sensorrgb48", repacked(rgb, sensor48), 6 * width, OTHERSIZE, 6},
+        {"scaledrgb48", repacked(rgb, scaled48), 6 * width, OTHERSIZE, 6},
+        // Grey frames whose rows differ in threes only in the columns or
+        // the rows that the stretches happen to take.
+        {"greystripes", greystripes(720, 576), 720, OTHERSIZE, 1},
+        {"greybehindnoise", behindnoise(repacked(picture(144, 144, 23), grey), 1024), 144, OTHERSIZE, 1},
+        // Frames of a few rows: too few stretches a row apart, and too few
+        // rows for their classes to say anything, whatever the stride.
+        {"tinygrey", repacked(picture(40, 16, 13), grey), 40, OTHERSIZE, 1},
+        {"tinygreystrideofthree", repacked(picture(54, 32, 4), grey), 54, OTHERSIZE, 1},
+        {"tinyrgb", picture(40, 16, 13), 120, PIXELROWS, 0},
+        {"tinyrowinterleaved", rowinterleaved(picture(64, 12, 11), 64, 12), 192, COMPONENTROWS, 0},
+        // At the stride it repeats at, 32 rows, most of its columns are flat.
+        {"triangle", triangle(64, 74), 32 * 64 * 3, PIXELROWS, 0},
     };
 }
 
