@@ -15,6 +15,7 @@
 // makes them in the rows instead: the component rows of one image row
 // follow one another in threes.
 #include <algorithm>
+#include <cstddef>
 #include <climits>
 #include <cstdlib>
 #include <cstdio>
@@ -363,7 +364,7 @@ bool seamsinthirds(const probesample &sampled, long long stride, probevector<flo
     if (added < 4)
         return false;
     probevector<float> sorted(seams);
-    std::nth_element(sorted.begin(), sorted.begin() + stride / 2, sorted.end());
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(stride / 2), sorted.end());
     float typical = sorted[static_cast<std::size_t>(stride / 2)];
     long long strongest = std::max_element(seams.begin(), seams.end()) - seams.begin();
     auto seam = [&](long long c) {
