@@ -97,6 +97,32 @@ int addstandardstrides(const probesample &sampled, long long laststride, dip *st
     return count;
 }
 
+// Component rows whose picture runs on a slant are a shade more alike a
+// byte beside the stride (a pixel aside, a row below) than straight below,
+// and a stride of component rows a byte off looks like one-byte pixels. So
+// where the stride first found looks like one-byte pixels, the multiple of
+// 3 beside it is asked too; where it shows component rows, it is put first.
+pixelverdict slantedcomponentrows(const probesample &sampled, double random, dip *strides, int &count)
+{
+    const long long lag = strides[0].lag;
+    if (lag % 3 == 0)
+        return OTHERSIZE;
+    const long long beside = lag % 3 == 1 ? lag - 1 : lag + 1;
+    otherpixels unused;
+    if (beside < minstride || classifypixels(sampled, beside, random, unused) != COMPONENTROWS)
+        return OTHERSIZE;
+    const dip *held = std::find_if(strides, strides + count, [&](const dip &d) { return d.lag == beside; });
+    if (held != strides + count) {
+        std::rotate(strides, strides + (held - strides), strides + (held - strides) + 1);
+        return COMPONENTROWS;
+    }
+    int moved = std::min(count, maxdips - 1);
+    std::copy_backward(strides, strides + moved, strides + moved + 1);
+    strides[0] = {beside, strides[1].depth};
+    count = moved + 1;
+    return COMPONENTROWS;
+}
+
 // Scores every reading, best first; false when even the best is no picture.
 // Smoothness is judged on the picture's part of the sample (past any text
 // label), the priors on the whole input.
@@ -199,6 +225,8 @@ int findgeometries(const probesample &whole, geometry candidates[maxcandidates],
     if (stridecount == 0)
         return 0;
     pixelverdict pixels = classifypixels(sampled, strides[0].lag, random, seen);
+    if (pixels == OTHERSIZE && seen.bytesperpixel == 1)
+        pixels = slantedcomponentrows(sampled, random, strides, stridecount);
     if (pixels == OTHERSIZE) {
         if (other != nullptr)
             *other = seen;

@@ -295,6 +295,27 @@ TEST(probestagepixels, otherpixelsarereportednotconverted)
     EXPECT_NE(std::string(other.what).find("always 255"), std::string::npos);
 }
 
+// Component rows of a picture that runs on a slant (each row the one above
+// it moved a pixel along, and alike down the slant for eight rows) are most
+// alike a byte beside the stride, where a stride looks like one-byte
+// pixels; the stride of whole component rows beside it shows them.
+TEST(probestagepixels, slantedcomponentrowsarenotonebytepixels)
+{
+    const int width = 100, height = 72;
+    const bytes photo = picture(width + height, height / 8 + 1, 6);
+    bytes slanted;
+    for (int y = 0; y < height; y++) {
+        auto row = photo.begin() + 3L * ((y / 8) * (width + height) + y);
+        slanted.insert(slanted.end(), row, row + 3L * width);
+    }
+    geometry candidates[maxcandidates];
+    otherpixels other;
+    ASSERT_GE(findgeometries(inmemory(rowinterleaved(slanted, width, height)), candidates, &other), 1) << other.what;
+    EXPECT_EQ(candidates[0].interleave, INTERROW);
+    EXPECT_EQ(candidates[0].width, width);
+    EXPECT_EQ(candidates[0].height, height);
+}
+
 // ---- Stride search ----------------------------------------------------------
 
 // A picture whose rows repeat every few rows (bands of colour bars) dips as
