@@ -117,8 +117,9 @@ struct probetuning {
     double headerallowance = 0.15;
     // Bytes after the last row count as unlike from this difference up at
     // least: trailing bytes are zeros or noise far more often than text, so
-    // a higher mark keeps a busy last row of the picture.
-    float trailingmark = 32;
+    // a higher mark keeps a busy last row of the picture, and the rows
+    // below a hard edge across it (a roof line differs by about 40).
+    float trailingmark = 48;
 
     // ---- Scoring (scoring.cpp, geometrysearch.cpp)
     // The best reading must come out smoother than this share of what two

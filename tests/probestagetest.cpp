@@ -493,6 +493,22 @@ TEST(probestagelayout, paddingofeverykindandtheheader)
     }
 }
 
+// Hard edges across the picture's last rows (a roof line, say) make them
+// unlike the rows above, but far less than trailing noise is: they stay
+// rows of the picture.
+TEST(probestagelayout, hardedgesneartheendarenottrailingbytes)
+{
+    bytes edge = padded(300, 100, 0, 0, 0, false);
+    for (std::size_t k = 97 * 900; k < edge.size(); k++)
+        if (k / 900 != 98)
+            edge[k] = static_cast<unsigned char>(std::min(255, edge[k] + 42));
+    probesample sampled = inmemory(edge);
+    workspace work = makeworkspace(laststrideof(sampled));
+    layoutfit fits[maxfits];
+    ASSERT_GE(fitlayout(sampled, {INTERPIXEL, 900}, 0, work, fits), 1);
+    EXPECT_EQ(fits[0].g.height, 100);
+}
+
 // ---- Scoring -------------------------------------------------------------------
 
 // A white right edge is as constant as padding; with a stride of whole
