@@ -20,32 +20,35 @@ constexpr int divisorruns = 128;     // runs that a divisor of a stride is measu
 // Lags added up in one call of the lag-difference path.
 constexpr long long lagblock = 256;
 
-// Mean difference of the bytes lag apart, for every lag from 1 to lastlag.
-void lagprofile(const unsigned char *const *runs, int runcount, long long lastlag, float *profile)
-{
-    const auto lagdifferences = lagdifferencepaths().back().lagdifferences;
-    unsigned long long totals[lagblock];
-    for (long long first = 1; first <= lastlag; first += lagblock) {
-        long long last = std::min(first + lagblock - 1, lastlag);
-        lagdifferences(runs, runcount, first, last, totals);
-        for (long long lag = first; lag <= last; lag++) {
-            unsigned total = static_cast<unsigned>(totals[lag - first]);
-            profile[lag] = static_cast<float>(total) / static_cast<float>(runcount * runbytes);
-        }
-    }
-}
-
-// The profile measured again from lag first to last, over many runs.
-void measureagain(const unsigned char *const *runs, int count, long long first, long long last, float *profile)
+// Hands store each lag from first to last with the summed difference of
+// the runs' bytes that far apart, a block of lags at a time.
+template <class storer>
+void eachlagtotal(const unsigned char *const *runs, int count, long long first, long long last, storer store)
 {
     const auto lagdifferences = lagdifferencepaths().back().lagdifferences;
     unsigned long long totals[lagblock];
     for (long long from = first; from <= last; from += lagblock) {
         long long to = std::min(from + lagblock - 1, last);
         lagdifferences(runs, count, from, to, totals);
-        for (long long at = from; at <= to; at++)
-            profile[at] = static_cast<float>(static_cast<double>(totals[at - from]) / (count * runbytes));
+        for (long long lag = from; lag <= to; lag++)
+            store(lag, totals[lag - from]);
     }
+}
+
+// Mean difference of the bytes lag apart, for every lag from 1 to lastlag.
+void lagprofile(const unsigned char *const *runs, int runcount, long long lastlag, float *profile)
+{
+    eachlagtotal(runs, runcount, 1, lastlag, [&](long long lag, unsigned long long total) {
+        profile[lag] = static_cast<float>(static_cast<unsigned>(total)) / static_cast<float>(runcount * runbytes);
+    });
+}
+
+// The profile measured again from lag first to last, over many runs.
+void measureagain(const unsigned char *const *runs, int count, long long first, long long last, float *profile)
+{
+    eachlagtotal(runs, count, first, last, [&](long long lag, unsigned long long total) {
+        profile[lag] = static_cast<float>(static_cast<double>(total) / (count * runbytes));
+    });
 }
 
 // The lowest of the lags around lag, not lag itself.
