@@ -6,6 +6,7 @@
 // deeply as the stride, so the smallest lag that explains a dip is taken,
 // as pitch detection takes the fundamental and not a harmonic.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -216,54 +217,42 @@ dip flatrowstride(const probesample &sampled, long long laststride)
     const probewindow &window = sampled.windows[0];
     const long long end = std::min(window.length, tuning.flatrowbytes);
     const double limit = tuning.flatrowchanges * static_cast<double>(end);
-    long long changes = 0, first = -1, last = -1, starts = 0, smallest = 0;
+    // Where runs of changes start (a change more than a pixel after the
+    // last), and the shortest quiet stretch before one: a first guess at
+    // the stride, a run of changes short of it.
+    probevector<long long> starts;
+    long long changes = 0, last = -1, smallest = LLONG_MAX;
     for (long long at = 3; at < end; at++) {
         if (window.bytes[at] == window.bytes[at - 3])
             continue;
         if (static_cast<double>(++changes) > limit)
             return {0, 0};
         if (last < 0 || at - last > 3) {
-            if (first < 0)
-                first = at;
-            else if (smallest == 0 || at - last < smallest)
-                smallest = at - last;
-            starts++;
+            if (last >= 0)
+                smallest = std::min(smallest, at - last);
+            starts.push_back(at);
         }
         last = at;
     }
-    if (starts <= tuning.flatrowgaps || smallest <= 2 * slack)
+    const std::size_t gaps = starts.empty() ? 0 : starts.size() - 1;
+    if (gaps < static_cast<std::size_t>(tuning.flatrowgaps) || smallest <= 2 * slack)
         return {0, 0};
-    // The rows between the first start and the last, and the stride they
-    // make; then how many gaps are whole rows of it.
-    long long span = 0, rows = 0, regular = 0, previous = -1;
-    for (int pass = 0; pass < 2; pass++) {
-        double stride = pass == 0 ? static_cast<double>(smallest) : static_cast<double>(span) / static_cast<double>(rows);
-        previous = -1;
-        last = -1;
-        for (long long at = first; at < end && at <= first + (span > 0 ? span : end); at++) {
-            if (window.bytes[at] == window.bytes[at - 3])
-                continue;
-            if (last < 0 || at - last > 3) {
-                if (previous >= 0) {
-                    long long gap = at - previous;
-                    long long whole = std::llround(static_cast<double>(gap) / stride);
-                    if (pass == 0)
-                        rows += whole;
-                    else
-                        regular += whole > 0 && std::llabs(gap - std::llround(static_cast<double>(whole) * stride)) <= slack ? 1 : 0;
-                }
-                previous = at;
-            }
-            last = at;
-        }
-        if (pass == 0)
-            span = previous - first;
-        if (rows == 0)
-            return {0, 0};
+    // The rows between the first start and the last, counted in the first
+    // guess, and the stride they make; then how many gaps are whole rows
+    // of it.
+    auto wholerows = [](long long gap, double stride) { return std::llround(static_cast<double>(gap) / stride); };
+    long long rows = 0, regular = 0;
+    for (std::size_t k = 1; k <= gaps; k++)
+        rows += wholerows(starts[k] - starts[k - 1], static_cast<double>(smallest));
+    if (rows == 0)
+        return {0, 0};
+    const double mean = static_cast<double>(starts[gaps] - starts[0]) / static_cast<double>(rows);
+    for (std::size_t k = 1; k <= gaps; k++) {
+        long long gap = starts[k] - starts[k - 1], whole = wholerows(gap, mean);
+        regular += whole > 0 && std::llabs(gap - std::llround(static_cast<double>(whole) * mean)) <= slack ? 1 : 0;
     }
-    long long stride = std::llround(static_cast<double>(span) / static_cast<double>(rows));
-    if (stride < minstride || stride > laststride ||
-        static_cast<double>(regular) < tuning.flatrowregular * static_cast<double>(starts - 1))
+    long long stride = std::llround(mean);
+    if (stride < minstride || stride > laststride || static_cast<double>(regular) < tuning.flatrowregular * static_cast<double>(gaps))
         return {0, 0};
     return {stride, tuning.mindepth};
 }
