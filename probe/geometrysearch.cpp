@@ -111,15 +111,15 @@ pixelverdict slantedcomponentrows(const probesample &sampled, double random, dip
     otherpixels unused;
     if (beside < minstride || classifypixels(sampled, beside, random, unused) != COMPONENTROWS)
         return OTHERSIZE;
-    const dip *held = std::find_if(strides, strides + count, [&](const dip &d) { return d.lag == beside; });
-    if (held != strides + count) {
-        std::rotate(strides, strides + (held - strides), strides + (held - strides) + 1);
-        return COMPONENTROWS;
+    // Held already, or taken in last (over the last of a full list), with
+    // the depth of the dip beside it; then turned round to the front.
+    dip *held = std::find_if(strides, strides + count, [&](const dip &d) { return d.lag == beside; });
+    if (held == strides + count) {
+        count = std::min(count + 1, maxdips);
+        held = strides + count - 1;
+        *held = {beside, strides[0].depth};
     }
-    int moved = std::min(count, maxdips - 1);
-    std::copy_backward(strides, strides + moved, strides + moved + 1);
-    strides[0] = {beside, strides[1].depth};
-    count = moved + 1;
+    std::rotate(strides, held, held + 1);
     return COMPONENTROWS;
 }
 
