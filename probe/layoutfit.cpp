@@ -280,15 +280,22 @@ struct changefound {
 };
 
 // The start of the first row is where bytes begin to look like the row
-// below them: of the offsets with the given phase (any, when phase is -1),
-// the one with the most unlike bytes before it, less the like ones.
-changefound changepoint(const double *sums, long long count, long long phase, long long period)
+// below them: of the offsets first, first + step and so on, the one with
+// the most unlike bytes before it, less the like ones.
+changefound changepoint(const double *sums, long long count, long long first, long long step)
 {
-    changefound best = {phase < 0 ? 0 : phase, phase <= 0 ? 0.0 : -1e300};
-    for (long long at = phase < 0 ? 1 : phase; at <= count; at += phase < 0 ? 1 : period)
+    changefound best = {first, first == 0 ? 0.0 : -1e300};
+    for (long long at = first; at <= count; at += step)
         if (sums[at] > best.score)
             best = {at, sums[at]};
     return best;
+}
+
+// The first offset from label on that stands at phase of period: a header
+// is at least as long as a text label.
+long long firstfrom(long long label, long long phase, long long period)
+{
+    return phase + (std::max(0LL, label - phase) + period - 1) / period * period;
 }
 
 // The header. Padding fixes where rows start; without it, where the left
@@ -302,11 +309,7 @@ long long findheader(const probesample &sampled, const layout &l, const rowplan 
     const long long stride = l.stride();
     const long long room = static_cast<long long>(work.sums.size()) - 2;
     long long end = std::min({first.length - stride - 1, label + edgesearch + stride, room});
-    // The first of the offsets with a phase, from the end of the label on.
-    auto notbefore = [&](long long phase, long long period) {
-        return phase + (std::max(0LL, label - phase) + period - 1) / period * period;
-    };
-    fit.changepoint = plan.padding != NOPADDING ? notbefore(plan.start % l.period, l.period) : label;
+    fit.changepoint = plan.padding != NOPADDING ? firstfrom(label, plan.start % l.period, l.period) : label;
     fit.changescore = 0;
     if (end < 1 || end <= label)
         return fit.changepoint;
@@ -316,18 +319,18 @@ long long findheader(const probesample &sampled, const layout &l, const rowplan 
     sumunlikeness(first, 1, end, stride, l, plan, threshold, sums + 1);
     sums[0] = 0;
     if (plan.padding != NOPADDING) {
-        changefound placed = changepoint(sums, end, notbefore(plan.start % l.period, l.period), l.period);
+        changefound placed = changepoint(sums, end, firstfrom(label, plan.start % l.period, l.period), l.period);
         fit.changepoint = placed.header;
         fit.changescore = placed.score;
         return placed.header;
     }
-    changefound anywhere = changepoint(sums, end, label > 0 ? label : -1, label > 0 ? 1 : l.period);
+    changefound anywhere = changepoint(sums, end, label, 1);
     fit.changepoint = anywhere.header;
     fit.changescore = anywhere.score;
     changefound best = {anywhere.header, -1e300};
     double allowance = tuning.headerallowance * static_cast<double>(l.period) * threshold;
     auto consider = [&](long long phase, long long period) {
-        changefound placed = changepoint(sums, end, notbefore(phase, period), period);
+        changefound placed = changepoint(sums, end, firstfrom(label, phase, period), period);
         if (anywhere.score - placed.score <= allowance && placed.score > best.score)
             best = placed;
     };
@@ -443,9 +446,7 @@ int fitlayout(const probesample &sampled, const layout &l, long long label, work
         layoutfit &exact = fits[count];
         exact = {};
         long long pad = l.period % l.unit();
-        long long header = sampled.size % stride;
-        while (header < label)
-            header += stride;
+        long long header = firstfrom(label, sampled.size % stride, stride);
         exact.exact = true;
         exact.changepoint = count > 0 ? fits[0].changepoint : header;
         exact.changescore = count > 0 ? fits[0].changescore : 0;
