@@ -441,7 +441,8 @@ int fitlayout(const probesample &sampled, const layout &l, long long label, work
     }
 
     // The exact fit: rows of whole pixels and no more padding than they
-    // need, as many as the input holds, the header what its size leaves.
+    // need, as many as the input holds after the header that its size
+    // leaves (and any text label).
     if (!sampled.streamcut) {
         layoutfit &exact = fits[count];
         exact = {};
@@ -450,7 +451,7 @@ int fitlayout(const probesample &sampled, const layout &l, long long label, work
         exact.exact = true;
         exact.changepoint = count > 0 ? fits[0].changepoint : header;
         exact.changescore = count > 0 ? fits[0].changescore : 0;
-        if (setgeometry(sampled, l, l.period - pad, header, sampled.size / stride, exact.g))
+        if (setgeometry(sampled, l, l.period - pad, header, (sampled.size - header) / stride, exact.g))
             count++;
     }
     return count;
