@@ -53,9 +53,10 @@ constexpr long long utf16probe = 1 << 16;
 
 // ---- Text ---------------------------------------------------------------
 
+// Plain text, and the form feeds and escape codes of logs and listings.
 bool isasciitext(unsigned char c)
 {
-    return (c >= 32 && c < 127) || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == 0x1b;  // escape codes
+    return isplaintext(c) || c == '\f' || c == 0x1b;
 }
 
 // The length of a valid UTF-8 sequence of more than one byte at bytes, or 0.

@@ -65,7 +65,7 @@ std::string headerwords(const probesample &sampled, const geometry &g)
         unsigned char byte = window->bytes[at - window->offset];
         seen++;
         zeros += byte == 0 ? 1 : 0;
-        text += (byte >= 32 && byte < 127) || byte == '\n' || byte == '\r' || byte == '\t' ? 1 : 0;
+        text += isplaintext(byte) ? 1 : 0;
     }
     if (seen == 0)
         return "";

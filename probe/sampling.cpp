@@ -30,10 +30,9 @@ probesample pastleadingtext(const probesample &sampled)
     long long run = 0, breaks = 0, length = 0;
     for (; run < first.length; run++) {
         unsigned char byte = first.bytes[run];
-        bool brk = byte == ' ' || byte == '\n' || byte == '\r' || byte == '\t';
-        if (!brk && (byte < 32 || byte >= 127))
+        if (!isplaintext(byte))
             break;
-        breaks += brk ? 1 : 0;
+        breaks += byte == ' ' || byte == '\n' || byte == '\r' || byte == '\t' ? 1 : 0;
         // The label ends with its last line: the picture's first bytes may
         // be printable too.
         length = byte == '\n' || byte == '\r' ? run + 1 : length;

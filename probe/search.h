@@ -69,6 +69,12 @@ inline constexpr int fineruns = 1024;      // runs that each candidate stride is
 // The window that holds the bytes from first up to end, or null.
 const probewindow *windowholding(const probesample &sampled, long long first, long long end);
 
+// A byte of plain text: printable ASCII, a tab or a line end.
+inline bool isplaintext(unsigned char byte)
+{
+    return (byte >= 32 && byte < 127) || byte == '\n' || byte == '\r' || byte == '\t';
+}
+
 // The sample less the text that the input starts with, where it starts
 // with a long text label: the strides are looked for in the bytes after it,
 // and its first window starts where the label ends.
