@@ -230,6 +230,25 @@ int pickstretches(const probesample &sampled, long long step, long long *offsets
     return count;
 }
 
+// Hands visit every byte of the stretches at offsets (whose window holds
+// before bytes ahead of each), with its column in a row stride and that
+// column's class modulo k.
+template <class visitor>
+void eachstretchbyte(const probesample &sampled, const long long *offsets, int count, long long before, long long stride,
+                     int k, visitor visit)
+{
+    for (int s = 0; s < count; s++) {
+        const probewindow *window = windowholding(sampled, offsets[s] - before, offsets[s] + stretchbytes);
+        if (window == nullptr)
+            continue;
+        for (long long i = 0; i < stretchbytes; i++) {
+            long long offset = offsets[s] + i;
+            std::size_t column = static_cast<std::size_t>(offset % stride);
+            visit(window->bytes + (offset - window->offset), column, static_cast<int>(column % static_cast<std::size_t>(k)));
+        }
+    }
+}
+
 // Adds up the classes of column modulo k (columns counted from the start of
 // a row stride) for the difference to the byte lag before.
 classsums addclasses(const probesample &sampled, const long long *offsets, int count, long long stride, int k,
@@ -242,24 +261,16 @@ classsums addclasses(const probesample &sampled, const long long *offsets, int c
     probevector<float> columnsum(static_cast<std::size_t>(stride), 0.0f);
     probevector<unsigned short> columncount(static_cast<std::size_t>(stride), 0);
     classsums c;
-    for (int s = 0; s < count; s++) {
-        const probewindow *window = windowholding(sampled, offsets[s] - std::max(8LL, lag), offsets[s] + stretchbytes);
-        if (window == nullptr)
-            continue;
-        for (long long i = 0; i < stretchbytes; i++) {
-            long long offset = offsets[s] + i;
-            const unsigned char *here = window->bytes + (offset - window->offset);
-            std::size_t column = static_cast<std::size_t>(offset % stride);
-            int j = static_cast<int>(column % static_cast<std::size_t>(k));
-            int difference = std::abs(here[0] - here[-lag]);
-            columnsum[column] += static_cast<float>(std::min(difference, tuning.maxdifference));
-            columncount[column] = static_cast<unsigned short>(std::min(columncount[column] + 1, 65535));
-            c.changes += difference != 0 ? 1 : 0;
-            c.same[j] += here[0] == here[-k] ? 1 : 0;
-            c.samecount[j]++;
-            c.last[j] = here[0];
-        }
-    }
+    eachstretchbyte(sampled, offsets, count, std::max(8LL, lag), stride, k,
+                    [&](const unsigned char *here, std::size_t column, int j) {
+                        int difference = std::abs(here[0] - here[-lag]);
+                        columnsum[column] += static_cast<float>(std::min(difference, tuning.maxdifference));
+                        columncount[column] = static_cast<unsigned short>(std::min(columncount[column] + 1, 65535));
+                        c.changes += difference != 0 ? 1 : 0;
+                        c.same[j] += here[0] == here[-k] ? 1 : 0;
+                        c.samecount[j]++;
+                        c.last[j] = here[0];
+                    });
     probevector<float> columns;
     for (int j = 0; j < k; j++) {
         columns.clear();
@@ -285,23 +296,14 @@ double changespread(const probesample &sampled, const long long *offsets, int co
 {
     probevector<unsigned char> changed(static_cast<std::size_t>(stride), 0);
     long long changes[8] = {}, bytes[8] = {}, columns = 0;
-    for (int s = 0; s < count; s++) {
-        const probewindow *window = windowholding(sampled, offsets[s] - 1, offsets[s] + stretchbytes);
-        if (window == nullptr)
-            continue;
-        for (long long i = 0; i < stretchbytes; i++) {
-            long long offset = offsets[s] + i;
-            const unsigned char *here = window->bytes + (offset - window->offset);
-            std::size_t column = static_cast<std::size_t>(offset % stride);
-            int j = static_cast<int>(column % static_cast<std::size_t>(k));
-            bytes[j]++;
-            if (here[0] == here[-1])
-                continue;
-            changes[j]++;
-            columns += changed[column] == 0 ? 1 : 0;
-            changed[column] = 1;
-        }
-    }
+    eachstretchbyte(sampled, offsets, count, 1, stride, k, [&](const unsigned char *here, std::size_t column, int j) {
+        bytes[j]++;
+        if (here[0] == here[-1])
+            return;
+        changes[j]++;
+        columns += changed[column] == 0 ? 1 : 0;
+        changed[column] = 1;
+    });
     if (columns < minchangecolumns)
         return 0;
     double low = 1e300, high = 0, total = 0;
