@@ -48,8 +48,16 @@ constexpr int minrowstretches = 32;
 constexpr long long minchangecolumns = 48;
 // Bytes that differ by less than this on average are flat colour.
 constexpr double flatdifference = 2;
-// UTF-16 is recognised on the first bytes of a window.
-constexpr long long utf16probe = 1 << 16;
+// UTF-16 and UTF-32 are recognised on the first bytes of a window, and on
+// no fewer code units than this.
+constexpr long long widetextprobe = 1 << 16;
+constexpr long long minwideunits = 32;
+// Words or sentences of any script are parted once in this many code units
+// at least.
+constexpr long long unitsperseparator = 64;
+// A window that holds no separator or too many controls in this many units
+// is no such text.
+constexpr long long widetextglance = 256;
 
 // ---- Text ---------------------------------------------------------------
 
@@ -74,7 +82,8 @@ int utf8sequence(const unsigned char *bytes, long long room)
 
 // Bytes of a window that text in ASCII, UTF-8 or Latin-1 would not hold,
 // counted until there are more than allowed. Latin-1's letters stand one
-// at a time among ASCII letters; a picture's bright bytes come in runs.
+// or two at a time among ASCII letters ("Größe"); a picture's bright bytes
+// come in longer runs.
 long long nontextbytes(const unsigned char *bytes, long long length, long long allowed, long long &latin1)
 {
     long long outside = 0;
@@ -88,29 +97,68 @@ long long nontextbytes(const unsigned char *bytes, long long length, long long a
             k += sequence;
             continue;
         }
-        bool lone = bytes[k] >= 0xa0 && k > 0 && k + 1 < length && bytes[k - 1] < 0x80 && bytes[k + 1] < 0x80;
-        latin1 += lone ? 1 : 0;
-        outside += lone ? 0 : 1;
+        long long run = 0;
+        while (run < 3 && k + run < length && bytes[k + run] >= 0xa0)
+            run++;
+        if (run >= 1 && run <= 2 && k > 0 && k + run < length && bytes[k - 1] < 0x80 && bytes[k + run] < 0x80) {
+            latin1 += run;
+            k += run;
+            continue;
+        }
+        outside++;
         k++;
     }
     return outside;
 }
 
-// UTF-16 text of a Latin script: every other byte zero, the rest text.
-bool isutf16(const unsigned char *bytes, long long length)
+// Whether a UTF-16 or UTF-32 code unit is one that text holds: no control
+// but tab, line feed, form feed and carriage return, no non-character, and
+// in UTF-32 nothing past Unicode's last code point nor half a surrogate
+// pair. A dark picture read as code units is full of controls.
+bool istextunit(unsigned long unit, int width)
 {
-    length = std::min(length, utf16probe);
-    if (length < 64)
+    if (unit < 0x20)
+        return unit == '\t' || unit == '\n' || unit == '\f' || unit == '\r';
+    if ((unit >= 0x7f && unit <= 0x9f) || unit == 0xfffe || unit == 0xffff)
         return false;
-    long long zeros[2] = {0, 0}, texts[2] = {0, 0};
-    for (long long k = 0; k < length; k++) {
-        zeros[k % 2] += bytes[k] == 0 ? 1 : 0;
-        texts[k % 2] += isasciitext(bytes[k]) ? 1 : 0;
-    }
-    long long half = length / 2;
-    for (int zero = 0; zero < 2; zero++)
-        if (zeros[zero] * 10 >= half * 9 && texts[1 - zero] * 10 >= half * 9)
-            return true;
+    return width == 2 || (unit <= 0x10ffff && (unit < 0xd800 || unit > 0xdfff));
+}
+
+// Whether a code unit parts words or sentences: a space, tab or line feed,
+// or the ideographic comma and full stop of scripts written without
+// spaces. Not the full-width punctuation: 0xff01 and its kin are also an
+// opaque alpha byte beside a dark one.
+bool isseparatorunit(unsigned long unit)
+{
+    return unit == ' ' || unit == '\t' || unit == '\n' || unit == 0x3001 || unit == 0x3002;
+}
+
+// Text in UTF-16 or UTF-32 of any script, in either byte order, from
+// whichever byte of a code unit the window starts on: code units that text
+// holds, parted into words or sentences. Noise and pictures read as code
+// units hold controls, and separators about once in 20000.
+bool iswidetext(const unsigned char *bytes, long long length)
+{
+    length = std::min(length, widetextprobe);
+    for (int width : {2, 4})
+        for (int bigendian = 0; bigendian < 2; bigendian++)
+            for (int phase = 0; phase < width; phase++) {
+                long long units = 0, outside = 0, separators = 0;
+                bool failed = false;
+                for (long long k = phase; k + width <= length && !failed; k += width) {
+                    unsigned long unit = 0;
+                    for (int b = 0; b < width; b++)
+                        unit |= static_cast<unsigned long>(bytes[k + b]) << (8 * (bigendian ? width - 1 - b : b));
+                    units++;
+                    outside += istextunit(unit, width) ? 0 : 1;
+                    separators += isseparatorunit(unit) ? 1 : 0;
+                    // Most windows are plainly no such text by their first
+                    // units: stop there, as reading every way is slow.
+                    failed = units == widetextglance && (separators == 0 || outside * 100 > units);
+                }
+                if (!failed && units >= minwideunits && outside * 100 <= units && separators * unitsperseparator >= units)
+                    return true;
+            }
     return false;
 }
 
@@ -122,15 +170,12 @@ bool istext(const probesample &sampled)
     for (int w = 0; w < sampled.count; w++) {
         const unsigned char *bytes = sampled.windows[w].bytes;
         long long length = sampled.windows[w].length;
-        // A byte-order mark says what follows.
+        // UTF-8's byte-order mark is no text of its own.
         if (w == 0 && length >= 3 && std::memcmp(bytes, "\xef\xbb\xbf", 3) == 0) {
             bytes += 3;
             length -= 3;
         }
-        if (w == 0 && length >= 2 && (std::memcmp(bytes, "\xff\xfe", 2) == 0 || std::memcmp(bytes, "\xfe\xff", 2) == 0) &&
-            isutf16(bytes + 2, length - 2))
-            continue;
-        if (isutf16(bytes, length))
+        if (iswidetext(bytes, length))
             continue;
         long long allowed = static_cast<long long>(tuning.nontextshare * static_cast<double>(length));
         total += length;

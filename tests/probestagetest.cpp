@@ -32,6 +32,26 @@ std::string repeated(const std::string &line, std::size_t size)
     return text;
 }
 
+// A line in code units of 2 or 4 bytes, repeated to some 120000 bytes,
+// after a byte-order mark if asked.
+bytes widetext(const std::u32string &line, int width, bool bigendian, bool mark)
+{
+    std::u32string text = mark ? U"\ufeff" : U"";
+    while (text.size() * static_cast<std::size_t>(width) < 120000)
+        text += line;
+    bytes out;
+    for (char32_t c : text) {
+        // Past the basic plane, UTF-16 takes a surrogate pair.
+        std::vector<char32_t> units = {c};
+        if (width == 2 && c > 0xffff)
+            units = {0xd800 + ((c - 0x10000) >> 10), 0xdc00 + ((c - 0x10000) & 0x3ff)};
+        for (char32_t unit : units)
+            for (int b = 0; b < width; b++)
+                out.push_back(static_cast<unsigned char>(unit >> (8 * (bigendian ? width - 1 - b : b))));
+    }
+    return out;
+}
+
 // Every sample of a picture through a function of its pixel: channels
 // turned into pixels of another size.
 template <class pixelwriter>
@@ -68,16 +88,9 @@ std::vector<textcase> textcases()
     std::string latin1 = repeated("Caf\xe9 cr\xe8me, na\xefve fa\xe7" "ade: des lignes de texte.\n", 60000);
     std::string ansi = repeated("\x1b[32mINFO\x1b[0m frame 12 captured in 33 ms\n", 60000);
     std::string csv = "\xef\xbb\xbf" + repeated("frame,width,height,ms\n12,640,480,33\n", 60000);
-    bytes utf16 = {0xff, 0xfe};
-    for (char c : prose) {
-        utf16.push_back(static_cast<unsigned char>(c));
-        utf16.push_back(0);
-    }
-    bytes utf16be;
-    for (char c : prose) {
-        utf16be.push_back(0);
-        utf16be.push_back(static_cast<unsigned char>(c));
-    }
+    std::u32string latinwide = U"Raw frames are rows of samples, one after another.\n";
+    std::u32string scripts = U"Съешь же ещё этих мягких булок. 我能吞下玻璃而不伤身体。 いろはにほへと ちりぬるを 𝄞\n";
+    bytes utf16le = widetext(scripts, 2, false, false);
     // Pictures whose every byte is printable, or bright: no text.
     bytes photo = picture(200, 150, 3);
     bytes dim = photo, bright = photo;
@@ -85,17 +98,27 @@ std::vector<textcase> textcases()
         b = static_cast<unsigned char>(40 + b / 4);
     for (unsigned char &b : bright)
         b = static_cast<unsigned char>(128 + b / 2);
+    // Opaque pixels of a deep blue: as UTF-16, 0xff beside a dark byte,
+    // which full-width punctuation is too.
+    bytes argb = repacked(photo, [](bytes &out, unsigned char, unsigned char g, unsigned char b) {
+        out.insert(out.end(), {0xff, 12, static_cast<unsigned char>(8 + g / 8), static_cast<unsigned char>(128 + b / 2)});
+    });
     return {
         {"ascii", fromtext(prose), true},
         {"utf8", fromtext(utf8), true},
         {"latin1", fromtext(latin1), true},
         {"ansicolours", fromtext(ansi), true},
         {"csvwithbyteordermark", fromtext(csv), true},
-        {"utf16le", utf16, true},
-        {"utf16bewithoutmark", utf16be, true},
+        {"latin1twoinarow", fromtext(repeated("Gr\xf6\xdf" "e: 3\xd7" "4 m\xb2, Preis: \xa3" "10, ein gutes Angebot f\xfc" "r die ganze Woche im Laden.\r\n", 60000)), true},
+        {"utf16le", widetext(latinwide, 2, false, true), true},
+        {"utf16bewithoutmark", widetext(latinwide, 2, true, false), true},
+        {"utf16beotherscripts", widetext(scripts, 2, true, true), true},
+        {"utf16lefromanoddbyte", bytes(utf16le.begin() + 1, utf16le.end()), true},
+        {"utf32le", widetext(scripts, 4, false, true), true},
         {"photograph", photo, false},
         {"dimpicture", dim, false},
         {"brightpicture", bright, false},
+        {"opaquebluepixels", argb, false},
     };
 }
 
