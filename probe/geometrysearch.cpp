@@ -125,8 +125,9 @@ pixelverdict slantedcomponentrows(const probesample &sampled, double random, dip
 
 // Scores every reading, best first; false when even the best is no picture.
 // Smoothness is judged on the picture's part of the sample (past any text
-// label), the priors on the whole input.
-bool rankreadings(const probesample &sampled, const probesample &picture, double random, double depth, pixelverdict pixels,
+// label), the priors on the whole input; first is the stride found first,
+// whose depth says how clearly the bytes repeat at all.
+bool rankreadings(const probesample &sampled, const probesample &picture, double random, const dip &first, pixelverdict pixels,
                   readinglist &list)
 {
     long long reach = 0;
@@ -136,7 +137,7 @@ bool rankreadings(const probesample &sampled, const probesample &picture, double
     double smoothest = 1e300;
     for (int i = 0; i < list.count; i++) {
         reading &r = list.readings[i];
-        r.roughness = roughness(picture, r.fit.g, reach, pixels);
+        r.roughness = roughness(picture, r.fit.g, reach, pixels, first.lag);
         if (r.roughness >= 0) {
             list.readings[judged++] = r;
             smoothest = std::min(smoothest, r.roughness);
@@ -156,7 +157,7 @@ bool rankreadings(const probesample &sampled, const probesample &picture, double
     double sum = 0;
     for (int i = 0; i < list.count; i++)
         sum += std::exp(list.readings[i].score - best);
-    double structure = std::min(1.0, depth / tuning.cleardip);
+    double structure = std::min(1.0, first.depth / tuning.cleardip);
     for (int i = 0; i < list.count; i++) {
         geometry &g = list.readings[i].fit.g;
         g.score = structure * std::exp(list.readings[i].score - best) / sum;
@@ -235,7 +236,7 @@ int findgeometries(const probesample &whole, geometry candidates[maxcandidates],
 
     readinglist list;
     readstrides(whole, label, strides, stridecount, laststride, work, list);
-    if (!rankreadings(whole, sampled, random, strides[0].depth, pixels, list))
+    if (!rankreadings(whole, sampled, random, strides[0], pixels, list))
         return 0;
     int kept = 0;
     for (int i = 0; i < list.count && kept < maxcandidates; i++)

@@ -5,7 +5,6 @@
 // flat top from a header. The weights are in the probe's table, tuning.h.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "search.h"
 
@@ -114,17 +113,34 @@ double priorscore(const probesample &sampled, const layoutfit &fit, pixelverdict
     return score;
 }
 
+namespace {
+
+// Whether grey samples say a reading is right. Where component rows
+// showed, flat runs of one component come out grey when read as pixels, so
+// grey counts only for readings in component rows. Where pixel rows showed,
+// or the components of a reading in component rows lie neither a stride
+// found first (the bytes' strongest repeat) nor a third of it apart, they
+// are rows or stretches of the picture below or beside each other, which a
+// flat drawing makes alike as well: grey counts only for pixels.
+bool greycounts(const geometry &g, pixelverdict pixels, long long firstlag)
+{
+    if (g.interleave == INTERPIXEL)
+        return pixels != COMPONENTROWS;
+    const long long component = layoutof(g).componentstep();
+    return pixels != PIXELROWS && (component == firstlag || 3 * component == firstlag);
+}
+
+}  // namespace
+
 // Every reading is judged at the same offsets of the input (those with room
 // for reach bytes after them), its rows carried on over header and trailing
 // bytes alike, so that none looks smoother for having been judged on a
 // smoother part of the picture. A picture whose samples all come out grey
-// counts as half as rough: a wrong layout never makes grey pixels of grey
-// data, and grey data is as smooth across as down in either (a grey
-// picture in component rows is as alike a third of its stride away as a
-// whole stride). But where component rows showed, flat runs of one
-// component come out grey when read as pixels, so there grey counts only
-// for readings in component rows.
-double roughness(const probesample &sampled, const geometry &g, long long reach, pixelverdict pixels)
+// counts as half as rough where its grey says anything: a wrong layout
+// seldom makes grey pixels of coloured data, and grey data is as smooth
+// across as down in either (a grey picture in component rows is as alike a
+// third of its stride away as a whole stride).
+double roughness(const probesample &sampled, const geometry &g, long long reach, pixelverdict pixels, long long firstlag)
 {
     constexpr long long wanted = 1 << 15;
     const layout l = layoutof(g);
@@ -140,7 +156,7 @@ double roughness(const probesample &sampled, const geometry &g, long long reach,
     // Whole numbers, added exactly: the mean comes out as a sum in double
     // would make it, while the adding does not wait on each sum before it.
     long long total = 0;
-    long long count = 0, grey = 0;
+    long long count = 0, greys = 0;
     for (int w = 0; w < sampled.count; w++) {
         const probewindow &window = sampled.windows[w];
         long long offset = ((window.offset - g.headerskip) % stride + stride) % stride;
@@ -156,7 +172,7 @@ double roughness(const probesample &sampled, const geometry &g, long long reach,
                 long long first = at - (g.interleave == INTERPIXEL ? phase % 3 : rowstart);
                 if (first >= 0 && first + 2 * component < window.length) {
                     const unsigned char *pixel = window.bytes + first;
-                    grey += pixel[0] == pixel[component] && pixel[0] == pixel[2 * component] ? 2 : 0;
+                    greys += pixel[0] == pixel[component] && pixel[0] == pixel[2 * component] ? 2 : 0;
                 }
             }
             offset += stepinrow;
@@ -167,6 +183,6 @@ double roughness(const probesample &sampled, const geometry &g, long long reach,
     if (count == 0)
         return -1;
     double mean = static_cast<double>(total) / static_cast<double>(count);
-    bool greycounts = pixels != COMPONENTROWS || g.interleave == INTERROW;
-    return grey * 10 >= count * 9 && greycounts ? mean / 2 : mean;
+    const bool grey = static_cast<double>(greys) >= tuning.greyshare * static_cast<double>(count);
+    return grey && greycounts(g, pixels, firstlag) ? mean / 2 : mean;
 }

@@ -241,8 +241,9 @@ int fitlayout(const probesample &sampled, const layout &l, long long label, work
 
 // How unlike their neighbours right and below the samples of g are, on
 // average, judged at offsets with room for reach bytes after them, given
-// what the bytes said of their pixels; -1 when nothing could be judged.
-double roughness(const probesample &sampled, const geometry &g, long long reach, pixelverdict pixels);
+// what the bytes said of their pixels and the stride at which they repeat
+// most (firstlag); -1 when nothing could be judged.
+double roughness(const probesample &sampled, const geometry &g, long long reach, pixelverdict pixels, long long firstlag);
 
 // A reading scored by the priors of how raw files are made, by what the
 // bytes said of their pixels, and by how its header and trailing bytes

@@ -129,6 +129,11 @@ struct probetuning {
     // smoothest reading's: the smoothness of the picture outweighs every
     // prior but where readings tie on it.
     double smoothness = 4;
+    // A reading whose samples come out grey at least this often counts as
+    // half as rough. Grey stored as RGB is grey all over; a flat drawing's
+    // rows or stretches, taken for components by a wrong reading, are alike
+    // nine times in ten, but seldom nineteen in twenty.
+    double greyshare = 0.95;
     // A stride that dips this deep shows the bytes surely repeat; shallower
     // dips lower every line's raw score.
     double cleardip = 0.15;
@@ -179,8 +184,11 @@ struct probetuning {
     double edgebytes = 2.5;
     double edgefullbytes = 32;
     // Three-byte pixels or component rows showed in the bytes
-    // (pixelsize.cpp): the layout that makes them.
-    double layoutseen = 2.0;
+    // (pixelsize.cpp): the layout that makes them. It outweighs how much
+    // smoother a near-grey drawing in pixel rows looks read as component
+    // rows a third of its stride long, whose neighbouring samples are the
+    // near-equal components of one pixel.
+    double layoutseen = 3.0;
 };
 
 inline constexpr probetuning tuning;

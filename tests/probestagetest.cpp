@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -575,6 +576,56 @@ TEST(probestagescoring, greycomponentrowsatthewholestride)
     EXPECT_EQ(candidates[0].interleave, INTERROW);
     EXPECT_EQ(candidates[0].width, 240);
     EXPECT_EQ(candidates[0].height, 200);
+}
+
+// A window as a screen shows it: a grey ground, a blue title bar, a side
+// list of rows in white and pale blue, and dark writing. Its rows and
+// stretches are alike below and beside each other, so a reading that takes
+// its components from rows or stretches comes out grey nearly everywhere,
+// though a tenth of the window is not.
+bytes window(int width, int height)
+{
+    std::minstd_rand random(11);
+    bytes rgb;
+    auto fill = [&](int x0, int y0, int x1, int y1, std::uint32_t colour) {
+        for (int y = std::max(0, y0); y < std::min(height, y1); y++)
+            for (int x = std::max(0, x0); x < std::min(width, x1); x++)
+                for (int c = 0; c < 3; c++)
+                    rgb[3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) + static_cast<std::size_t>(c)] =
+                        static_cast<unsigned char>(colour >> (16 - 8 * c));
+    };
+    auto write = [&](int x, int y, int letters) {
+        for (int k = 0; k < letters; k++)
+            if (random() % 5 != 0)
+                for (int stroke = 0; stroke < 3; stroke++)
+                    fill(x + 7 * k + static_cast<int>(random() % 5), y - 9 + static_cast<int>(random() % 4), x + 7 * k + 6, y, 0x202020 + 0x111111 * static_cast<std::uint32_t>(random() % 4));
+    };
+    rgb.assign(3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xf0);
+    const int bar = 20, side = width / 4;
+    fill(0, 0, width, bar, 0x3c6eb4);
+    write(6, bar - 5, 12);
+    for (int row = bar, n = 0; row < height; row += bar, n++) {
+        fill(0, row, side, row + bar, n % 2 ? 0xe8eef7 : 0xffffff);
+        write(4, row + bar - 5, 8);
+    }
+    for (int button = 0; button < 5; button++) {
+        const int x = side + 10 + static_cast<int>(random() % static_cast<unsigned>(width - side - 90)), y = bar + 10 + static_cast<int>(random() % static_cast<unsigned>(height - 2 * bar - 10));
+        fill(x, y, x + 70, y + bar, 0xd6d6d6);
+        write(x + 6, y + bar - 5, 6);
+    }
+    return rgb;
+}
+
+TEST(probestagescoring, awindowisnotgreyinthewronglayout)
+{
+    geometry candidates[maxcandidates];
+    for (int width : {400, 480}) {
+        const int height = width * 3 / 4;
+        ASSERT_GE(findgeometries(inmemory(rowinterleaved(window(width, height), width, height)), candidates), 1);
+        EXPECT_EQ(candidates[0].interleave, INTERROW) << width;
+        EXPECT_EQ(candidates[0].width, width);
+        EXPECT_EQ(candidates[0].height, height);
+    }
 }
 
 // ---- Report ----------------------------------------------------------------------
