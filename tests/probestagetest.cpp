@@ -583,9 +583,9 @@ TEST(probestagescoring, greycomponentrowsatthewholestride)
 // stretches are alike below and beside each other, so a reading that takes
 // its components from rows or stretches comes out grey nearly everywhere,
 // though a tenth of the window is not.
-bytes window(int width, int height)
+bytes window(int width, int height, unsigned seed)
 {
-    std::minstd_rand random(11);
+    std::minstd_rand random(seed);
     bytes rgb;
     auto fill = [&](int x0, int y0, int x1, int y1, std::uint32_t colour) {
         for (int y = std::max(0, y0); y < std::min(height, y1); y++)
@@ -594,11 +594,18 @@ bytes window(int width, int height)
                     rgb[3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) + static_cast<std::size_t>(c)] =
                         static_cast<unsigned char>(colour >> (16 - 8 * c));
     };
+    // Each draw in a statement of its own, so that every compiler makes the
+    // same window.
+    auto any = [&](unsigned below) { return static_cast<int>(random() % below); };
     auto write = [&](int x, int y, int letters) {
         for (int k = 0; k < letters; k++)
-            if (random() % 5 != 0)
-                for (int stroke = 0; stroke < 3; stroke++)
-                    fill(x + 7 * k + static_cast<int>(random() % 5), y - 9 + static_cast<int>(random() % 4), x + 7 * k + 6, y, 0x202020 + 0x111111 * static_cast<std::uint32_t>(random() % 4));
+            if (any(5) != 0)
+                for (int stroke = 0; stroke < 3; stroke++) {
+                    const int left = x + 7 * k + any(5);
+                    const int top = y - 9 + any(4);
+                    const std::uint32_t ink = 0x202020 + 0x111111 * static_cast<std::uint32_t>(any(4));
+                    fill(left, top, x + 7 * k + 6, y, ink);
+                }
     };
     rgb.assign(3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xf0);
     const int bar = 20, side = width / 4;
@@ -609,7 +616,8 @@ bytes window(int width, int height)
         write(4, row + bar - 5, 8);
     }
     for (int button = 0; button < 5; button++) {
-        const int x = side + 10 + static_cast<int>(random() % static_cast<unsigned>(width - side - 90)), y = bar + 10 + static_cast<int>(random() % static_cast<unsigned>(height - 2 * bar - 10));
+        const int x = side + 10 + any(static_cast<unsigned>(width - side - 90));
+        const int y = bar + 10 + any(static_cast<unsigned>(height - 2 * bar - 10));
         fill(x, y, x + 70, y + bar, 0xd6d6d6);
         write(x + 6, y + bar - 5, 6);
     }
@@ -621,7 +629,7 @@ TEST(probestagescoring, awindowisnotgreyinthewronglayout)
     geometry candidates[maxcandidates];
     for (int width : {400, 480}) {
         const int height = width * 3 / 4;
-        ASSERT_GE(findgeometries(inmemory(rowinterleaved(window(width, height), width, height)), candidates), 1);
+        ASSERT_GE(findgeometries(inmemory(rowinterleaved(window(width, height, 1), width, height)), candidates), 1);
         EXPECT_EQ(candidates[0].interleave, INTERROW) << width;
         EXPECT_EQ(candidates[0].width, width);
         EXPECT_EQ(candidates[0].height, height);
