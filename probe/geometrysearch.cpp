@@ -102,15 +102,17 @@ int addstandardstrides(const probesample &sampled, long long laststride, dip *st
 // and a stride of component rows a byte off looks like one-byte pixels. So
 // where the stride first found looks like one-byte pixels, the multiple of
 // 3 beside it is asked too; where it shows component rows, it is put first.
-pixelverdict slantedcomponentrows(const probesample &sampled, double random, dip *strides, int &count)
+pixelsseen slantedcomponentrows(const probesample &sampled, double random, dip *strides, int &count)
 {
     const long long lag = strides[0].lag;
+    pixelsseen seen;
+    seen.verdict = OTHERSIZE;
     if (lag % 3 == 0)
-        return OTHERSIZE;
+        return seen;
     const long long beside = lag % 3 == 1 ? lag - 1 : lag + 1;
     otherpixels unused;
-    if (beside < minstride || classifypixels(sampled, beside, random, unused) != COMPONENTROWS)
-        return OTHERSIZE;
+    if (beside < minstride || classifypixels(sampled, beside, random, unused, &seen.componentrow) != COMPONENTROWS)
+        return seen;
     // Held already, or taken in last (over the last of a full list), with
     // the depth of the dip beside it; then turned round to the front.
     dip *held = std::find_if(strides, strides + count, [&](const dip &d) { return d.lag == beside; });
@@ -120,14 +122,15 @@ pixelverdict slantedcomponentrows(const probesample &sampled, double random, dip
         *held = {beside, strides[0].depth};
     }
     std::rotate(strides, held, held + 1);
-    return COMPONENTROWS;
+    seen.verdict = COMPONENTROWS;
+    return seen;
 }
 
 // Scores every reading, best first; false when even the best is no picture.
 // Smoothness is judged on the picture's part of the sample (past any text
 // label), the priors on the whole input; first is the stride found first,
 // whose depth says how clearly the bytes repeat at all.
-bool rankreadings(const probesample &sampled, const probesample &picture, double random, const dip &first, pixelverdict pixels,
+bool rankreadings(const probesample &sampled, const probesample &picture, double random, const dip &first, const pixelsseen &pixels,
                   readinglist &list)
 {
     long long reach = 0;
@@ -225,10 +228,11 @@ int findgeometries(const probesample &whole, geometry candidates[maxcandidates],
         strides[stridecount++] = flat;
     if (stridecount == 0)
         return 0;
-    pixelverdict pixels = classifypixels(sampled, strides[0].lag, random, seen);
-    if (pixels == OTHERSIZE && seen.bytesperpixel == 1)
+    pixelsseen pixels;
+    pixels.verdict = classifypixels(sampled, strides[0].lag, random, seen, &pixels.componentrow);
+    if (pixels.verdict == OTHERSIZE && seen.bytesperpixel == 1)
         pixels = slantedcomponentrows(sampled, random, strides, stridecount);
-    if (pixels == OTHERSIZE) {
+    if (pixels.verdict == OTHERSIZE) {
         if (other != nullptr)
             *other = seen;
         return 0;

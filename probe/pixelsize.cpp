@@ -454,27 +454,28 @@ bool valleyatthird(const probesample &sampled, const long long *offsets, int cou
 // rows so alike (as in a greyish picture) that the step from the last
 // component row of an image row to the first of the next differs from the
 // steps within it: the difference from a row to the next, taken by row
-// modulo 3, falls into classes.
-bool componentrowsshow(const probesample &sampled, const long long *offsets, int count, long long stride)
+// modulo 3, falls into classes. Returns the length of a component row
+// where they show (the stride or a third of it), or 0.
+long long componentrowsshow(const probesample &sampled, const long long *offsets, int count, long long stride)
 {
     probevector<float> seams;
     if (stride % 3 == 0 && seamsinthirds(sampled, stride, seams))
-        return true;
+        return stride / 3;
     if (valleyatthird(sampled, offsets, count, stride))
-        return true;
+        return stride / 3;
     // The component rows of a picture on a plain ground (a drawing's white
     // margins) meet without a seam; then they dip a third of a row apart.
     const long long period = stride % 3 == 0 && dipsat(sampled, offsets, count, stride / 3) ? stride / 3 : stride;
     if (count < minrowstretches)
-        return false;
+        return 0;
     // The same colour of the next image row, three component rows on, more
     // alike than the next component row: colours that differ more than the
     // picture does from row to row, where a picture of one byte a pixel is
     // less alike three rows on than one.
     if (lagdifference(sampled, offsets, count, 3 * period) < lagdifference(sampled, offsets, count, period))
-        return true;
+        return period;
     if (!dipsat(sampled, offsets, count, period))
-        return false;
+        return 0;
     // Each stretch adds to all three classes, at its own columns in each
     // of the three rows: evenly spaced stretches can fall at other columns
     // in every class, which would then differ as the middle of a picture
@@ -508,7 +509,7 @@ bool componentrowsshow(const probesample &sampled, const long long *offsets, int
             c.sum[j] += means[k];
         c.count[j] = static_cast<double>(end - start);
     }
-    return spreadof(c, 3) > tuning.classspread;
+    return spreadof(c, 3) > tuning.classspread ? period : 0;
 }
 
 // Whether every other byte of a row follows nothing in the row above, as
@@ -547,7 +548,8 @@ pixelverdict sizefound(const probesample &sampled, long long stride, otherpixels
 
 }  // namespace
 
-pixelverdict classifypixels(const probesample &sampled, long long stride, double random, otherpixels &other)
+pixelverdict classifypixels(const probesample &sampled, long long stride, double random, otherpixels &other,
+                            long long *componentrow)
 {
     probevector<long long> offsets(maxstretches);
     int count = pickstretches(sampled, stretchbytes, offsets.data());
@@ -633,8 +635,11 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, double
         const double changethree = changes(3);
         if (changethree > tuning.changeclasses && changethree > tuning.changemargin * std::max(changes(2), changes(4)))
             return PIXELROWS;
-        if (componentrowsshow(sampled, offsets.data(), count, stride))
+        if (const long long row = componentrowsshow(sampled, offsets.data(), count, stride); row > 0) {
+            if (componentrow != nullptr)
+                *componentrow = row;
             return COMPONENTROWS;
+        }
         other.bytesperpixel = 1;
         other.what = "grey, or a plane of planar YUV";
     } else {

@@ -66,7 +66,7 @@ double edgeevidence(const probesample &sampled, long long first, long long end, 
 
 }  // namespace
 
-double priorscore(const probesample &sampled, const layoutfit &fit, pixelverdict pixels, double roughness)
+double priorscore(const probesample &sampled, const layoutfit &fit, const pixelsseen &pixels, double roughness)
 {
     const geometry &g = fit.g;
     const long long stride = rowstride(g);
@@ -108,7 +108,12 @@ double priorscore(const probesample &sampled, const layoutfit &fit, pixelverdict
         score += tuning.fewcolumns;
     if (g.width > 16LL * g.height || g.height > 16LL * g.width)
         score += tuning.strip;
-    if ((pixels == PIXELROWS && g.interleave == INTERPIXEL) || (pixels == COMPONENTROWS && g.interleave == INTERROW))
+    // Component rows count for the readings whose component rows are as
+    // long as those that showed: not for one a third as long, which a
+    // greyish picture's rows, each all but the same three times over, make
+    // as smooth.
+    if ((pixels.verdict == PIXELROWS && g.interleave == INTERPIXEL) ||
+        (pixels.verdict == COMPONENTROWS && g.interleave == INTERROW && layoutof(g).componentstep() == pixels.componentrow))
         score += tuning.layoutseen;
     return score;
 }
@@ -140,7 +145,7 @@ bool greycounts(const geometry &g, pixelverdict pixels, long long firstlag)
 // seldom makes grey pixels of coloured data, and grey data is as smooth
 // across as down in either (a grey picture in component rows is as alike a
 // third of its stride away as a whole stride).
-double roughness(const probesample &sampled, const geometry &g, long long reach, pixelverdict pixels, long long firstlag)
+double roughness(const probesample &sampled, const geometry &g, long long reach, const pixelsseen &pixels, long long firstlag)
 {
     constexpr long long wanted = 1 << 15;
     const layout l = layoutof(g);
@@ -184,5 +189,5 @@ double roughness(const probesample &sampled, const geometry &g, long long reach,
         return -1;
     double mean = static_cast<double>(total) / static_cast<double>(count);
     const bool grey = static_cast<double>(greys) >= tuning.greyshare * static_cast<double>(count);
-    return grey && greycounts(g, pixels, firstlag) ? mean / 2 : mean;
+    return grey && greycounts(g, pixels.verdict, firstlag) ? mean / 2 : mean;
 }

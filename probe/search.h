@@ -129,8 +129,18 @@ bool istext(const probesample &sampled);
 // and what two random bytes of them differ by:
 // three-byte pixels in rows, component rows in threes, no telling, or
 // pixels of another size (then other says which).
+// Where they show component rows, componentrow (if given) is how long one
+// is: the stride, or a third of it.
 enum pixelverdict { UNSURE, PIXELROWS, COMPONENTROWS, OTHERSIZE };
-pixelverdict classifypixels(const probesample &sampled, long long stride, double random, otherpixels &other);
+pixelverdict classifypixels(const probesample &sampled, long long stride, double random, otherpixels &other,
+                            long long *componentrow = nullptr);
+
+// What the bytes said of their pixels, for the scoring: the verdict, and
+// the length of a component row where they showed (0 elsewhere).
+struct pixelsseen {
+    pixelverdict verdict = UNSURE;
+    long long componentrow = 0;
+};
 
 // ---- Stride search -------------------------------------------------------
 
@@ -243,12 +253,12 @@ int fitlayout(const probesample &sampled, const layout &l, long long label, work
 // average, judged at offsets with room for reach bytes after them, given
 // what the bytes said of their pixels and the stride at which they repeat
 // most (firstlag); -1 when nothing could be judged.
-double roughness(const probesample &sampled, const geometry &g, long long reach, pixelverdict pixels, long long firstlag);
+double roughness(const probesample &sampled, const geometry &g, long long reach, const pixelsseen &pixels, long long firstlag);
 
 // A reading scored by the priors of how raw files are made, by what the
 // bytes said of their pixels, and by how its header and trailing bytes
 // differ from its picture, whose bytes differ by roughness. Higher is likelier; in log odds.
-double priorscore(const probesample &sampled, const layoutfit &fit, pixelverdict pixels, double roughness);
+double priorscore(const probesample &sampled, const layoutfit &fit, const pixelsseen &pixels, double roughness);
 
 // The standard video and display sizes, either way up, which raw frames
 // often have.

@@ -579,10 +579,12 @@ TEST(probestagescoring, greycomponentrowsatthewholestride)
 }
 
 // A window as a screen shows it: a grey ground, a blue title bar, a side
-// list of rows in white and pale blue, and dark writing. Its rows and
-// stretches are alike below and beside each other, so a reading that takes
-// its components from rows or stretches comes out grey nearly everywhere,
-// though a tenth of the window is not.
+// list of rows in white and pale blue, and writing. Its rows and stretches
+// are alike below and beside each other, so a reading that takes its
+// components from rows or stretches comes out grey nearly everywhere,
+// though a tenth of the window is not; and in component rows, each row all
+// but the same three times over, it is as smooth read in component rows a
+// third as long.
 bytes window(int width, int height, unsigned seed)
 {
     std::minstd_rand random(seed);
@@ -597,15 +599,16 @@ bytes window(int width, int height, unsigned seed)
     // Each draw in a statement of its own, so that every compiler makes the
     // same window.
     auto any = [&](unsigned below) { return static_cast<int>(random() % below); };
+    // Writing as a screen draws it: strokes a pixel wide, in shades of grey
+    // where they cover part of a pixel.
     auto write = [&](int x, int y, int letters) {
         for (int k = 0; k < letters; k++)
-            if (any(5) != 0)
-                for (int stroke = 0; stroke < 3; stroke++) {
-                    const int left = x + 7 * k + any(5);
-                    const int top = y - 9 + any(4);
-                    const std::uint32_t ink = 0x202020 + 0x111111 * static_cast<std::uint32_t>(any(4));
-                    fill(left, top, x + 7 * k + 6, y, ink);
-                }
+            for (int dy = -9; dy < 0; dy++)
+                for (int dx = 0; dx < 6; dx++)
+                    if (any(3) == 0) {
+                        const std::uint32_t shade = 0x101010 * static_cast<std::uint32_t>(2 + any(12));
+                        fill(x + 7 * k + dx, y + dy, x + 7 * k + dx + 1, y + dy + 1, shade);
+                    }
     };
     rgb.assign(3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xf0);
     const int bar = 20, side = width / 4;
@@ -627,7 +630,7 @@ bytes window(int width, int height, unsigned seed)
 TEST(probestagescoring, awindowisnotgreyinthewronglayout)
 {
     geometry candidates[maxcandidates];
-    for (int width : {400, 480}) {
+    for (int width : {300, 480}) {
         const int height = width * 3 / 4;
         ASSERT_GE(findgeometries(inmemory(rowinterleaved(window(width, height, 1), width, height)), candidates), 1);
         EXPECT_EQ(candidates[0].interleave, INTERROW) << width;
