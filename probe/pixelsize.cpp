@@ -574,8 +574,8 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, double
     // leave no classes): pixels of an even number of bytes. Not 6 apart:
     // a picture dithered in twos makes those alike in three-byte pixels.
     const double evensize = std::max(spread(2), spread(4));
-    const double levelone = level(1), levelthree = level(3);
-    bool evenalike = std::min(level(2), level(4)) < tuning.muchmorealike * std::min(levelone, levelthree);
+    const double levelone = level(1), levelthree = level(3), evenlevel = std::min(level(2), level(4));
+    bool evenalike = evenlevel < tuning.muchmorealike * std::min(levelone, levelthree);
     // Bytes six apart far more alike than those one and three apart, and
     // those two alike: the same sample of the next pixel of 16-bit RGB,
     // where every byte meets a byte of the other half of a sample at one
@@ -584,7 +584,14 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, double
     // single cells does, make bytes one apart alike instead.)
     const double nearest = std::min(levelone, levelthree), farthest = std::max(levelone, levelthree);
     const bool sixapart = level(6) < tuning.sixalike * nearest && nearest >= tuning.halvesalike * farthest;
-    if ((evensize > 2 * tuning.classspread && evensize > 2 * three) || evenalike) {
+    // Classes alone do not make an even size where neighbouring bytes are
+    // as alike as those 2 and 4 apart, or a little more: the rows of a
+    // greyish drawing in component rows can fall into classes modulo 2 by
+    // where its letters stand. (The halves of a sample that 8-bit values
+    // fill twice over are far more alike than any other bytes.)
+    const bool evenclasses = evensize > 2 * tuning.classspread && evensize > 2 * three &&
+                             (evenlevel < levelone || levelone < tuning.muchmorealike * evenlevel);
+    if (evenclasses || evenalike) {
         // The size is the smallest whose every class compares bytes of the
         // same kind: the one whose worst class is lowest, or near it.
         classsums samebytes[7];  // the byte k before, the same byte of the pixel before

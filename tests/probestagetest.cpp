@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -217,6 +219,13 @@ bytes colourfuldisc(int width, int height, unsigned seed)
     return rgb;
 }
 
+// A file of tests/data, whole.
+bytes testdata(const char *name)
+{
+    std::ifstream file(std::string(PROBE_TESTDATA) + "/" + name, std::ios::binary);
+    return bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 std::vector<pixelcase> pixelcases()
 {
     const int width = 320, height = 200;
@@ -288,6 +297,11 @@ std::vector<pixelcase> pixelcases()
         {"tinygreystrideofthree", repacked(picture(54, 32, 4), grey), 54, OTHERSIZE, 1},
         {"tinyrgb", picture(40, 16, 13), 120, PIXELROWS, 0},
         {"tinyrowinterleaved", rowinterleaved(picture(64, 12, 11), 64, 12), 192, COMPONENTROWS, 0},
+        // A greyish window with writing, in component rows of 200 bytes,
+        // whose rows fall into classes modulo 2 by where its letters stand,
+        // though neighbouring bytes are the most alike. (The corpus's
+        // interface drawer at 240 x 180, seed 31: its top left 200 x 120.)
+        {"windowincomponentrows", testdata("windowincomponentrows.raw"), 200, COMPONENTROWS, 0},
         // At the stride it repeats at, 32 rows, most of its columns are flat.
         {"triangle", triangle(64, 74), 32 * 64 * 3, PIXELROWS, 0},
     };
