@@ -154,7 +154,8 @@ bool rankreadings(const probesample &sampled, const probesample &picture, double
     double best = -1e300;
     for (int i = 0; i < list.count; i++) {
         reading &r = list.readings[i];
-        r.score = -tuning.smoothness * (r.roughness / std::max(smoothest, 0.01) - 1) + priorscore(sampled, r.fit, pixels, r.roughness);
+        const double rougher = std::min(tuning.rougherfully, r.roughness / std::max(smoothest, 0.01) - 1);
+        r.score = -tuning.smoothness * rougher + priorscore(sampled, r.fit, pixels, r.roughness);
         best = std::max(best, r.score);
     }
     // The raw score of a reading: its share of the belief among all

@@ -126,9 +126,16 @@ struct probetuning {
     // random bytes of the input differ by, or the input holds no picture.
     double maxroughness = 0.55;
     // How much a reading's score falls for each share of roughness above the
-    // smoothest reading's: the smoothness of the picture outweighs every
-    // prior but where readings tie on it.
+    // smoothest reading's: the smoothness of the picture outweighs the
+    // priors but where readings come near each other on it.
     double smoothness = 4;
+    // Roughness above the smoothest reading's counts up to this share of
+    // it: a reading twice as rough is unlikely already, and how much
+    // rougher still says little more. A picture that repeats across its
+    // rows (a checkerboard, a cellular automaton) is far smoother read at a
+    // divisor of its stride, or a pixel beside it, than at its stride; past
+    // double, the priors decide.
+    double rougherfully = 1.0;
     // A reading whose samples come out grey at least this often counts as
     // half as rough. Grey stored as RGB is grey all over; a flat drawing's
     // rows or stretches, taken for components by a wrong reading, are alike
