@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "search.h"
 
@@ -171,11 +169,6 @@ bool rankreadings(const probesample &sampled, const probesample &picture, double
     }
     std::stable_sort(list.readings, list.readings + list.count,
                      [](const reading &a, const reading &b) { return a.score > b.score; });
-    if (std::getenv("PROBEDEBUG"))
-        for (int i = 0; i < list.count && i < 8; i++) {
-            const reading &r = list.readings[i];
-            std::fprintf(stderr, "DBG %s w%d h%d hs%d rs%d tr%lld rough %.3f prior %.3f score %.3f pix %d first %lld\n", r.fit.g.interleave == INTERROW ? "row" : "pix", r.fit.g.width, r.fit.g.height, r.fit.g.headerskip, r.fit.g.rowskip, r.fit.g.trailing, r.roughness, priorscore(sampled, r.fit, pixels, r.roughness), r.score, pixels.verdict, first.lag);
-        }
     return true;
 }
 
