@@ -52,9 +52,6 @@ constexpr double flatdifference = 2;
 // no fewer code units than this.
 constexpr long long widetextprobe = 1 << 16;
 constexpr long long minwideunits = 32;
-// Words or sentences of any script are parted once in this many code units
-// at least.
-constexpr long long unitsperseparator = 64;
 // A window that holds no separator or too many controls in this many units
 // is no such text.
 constexpr long long widetextglance = 256;
@@ -156,7 +153,7 @@ bool iswidetext(const unsigned char *bytes, long long length)
                     // units: stop there, as reading every way is slow.
                     failed = units == widetextglance && (separators == 0 || outside * 100 > units);
                 }
-                if (!failed && units >= minwideunits && outside * 100 <= units && separators * unitsperseparator >= units)
+                if (!failed && units >= minwideunits && outside * 100 <= units && separators * tuning.unitsperseparator >= units)
                     return true;
             }
     return false;

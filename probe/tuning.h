@@ -21,6 +21,10 @@ struct probetuning {
     // printable range seldom has either.
     long long bytesperline = 500;
     long long bytesperspace = 20;
+    // Text in UTF-16 or UTF-32 parts its words or sentences once in this
+    // many code units at least; a picture read as code units, about once in
+    // 20000.
+    long long unitsperseparator = 64;
     // Text this long at the start of a file is a label, not picture: a
     // picture whose first 256 bytes all fall in the printable range, with
     // spaces among them as often as words have, is rare.
