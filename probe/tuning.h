@@ -195,10 +195,11 @@ struct probetuning {
     double edgebytes = 2.5;
     double edgefullbytes = 32;
     // Three-byte pixels or component rows showed in the bytes
-    // (pixelsize.cpp): the layout that makes them. It outweighs how much
-    // smoother a near-grey drawing in pixel rows looks read as component
-    // rows a third of its stride long, whose neighbouring samples are the
-    // near-equal components of one pixel.
+    // (pixelsize.cpp): the layout that makes them. It is set to outweigh,
+    // in most such drawings, how much smoother a near-grey drawing in pixel
+    // rows looks read as component rows a third of its stride long, whose
+    // neighbouring samples are the near-equal components of one pixel; in
+    // some it does not.
     double layoutseen = 3.0;
 };
 
