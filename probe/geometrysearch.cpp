@@ -54,9 +54,10 @@ public:
 // Every layout of each stride: the stride as the image row of
 // pixel-interleaved data, and as one or three component rows of
 // row-interleaved data. Besides each reading, its slips: rows from where
-// the bytes change, and all the rows the input holds.
+// the bytes change, all the rows the input holds, and the header that
+// leaves black bands of one height at the top and bottom.
 void readstrides(const probesample &sampled, long long label, const dip *strides, int stridecount,
-                 long long laststride, workspace &work, readinglist &list)
+                 long long laststride, const zeroends &ends, workspace &work, readinglist &list)
 {
     for (int s = 0; s < stridecount; s++) {
         long long lag = strides[s].lag;
@@ -72,6 +73,9 @@ void readstrides(const probesample &sampled, long long label, const dip *strides
                 if (fits[f].changepoint <= INT_MAX)
                     list.add(withheader(fits[f], fits[f].changepoint, sampled.size));
                 list.add(withheader(fits[f], fits[f].g.headerskip, sampled.size));
+                const long long balanced = balancedheader(ends, rowstride(fits[f].g), sampled.size);
+                if (balanced >= label && balanced <= INT_MAX)
+                    list.add(withheader(fits[f], balanced, sampled.size));
             }
         }
     }
@@ -131,7 +135,7 @@ pixelsseen slantedcomponentrows(const probesample &sampled, double random, dip *
 // label), the priors on the whole input; first is the stride found first,
 // whose depth says how clearly the bytes repeat at all.
 bool rankreadings(const probesample &sampled, const probesample &picture, double random, const dip &first, const pixelsseen &pixels,
-                  readinglist &list)
+                  const zeroends &ends, readinglist &list)
 {
     long long reach = 0;
     for (int i = 0; i < list.count; i++)
@@ -153,7 +157,7 @@ bool rankreadings(const probesample &sampled, const probesample &picture, double
     for (int i = 0; i < list.count; i++) {
         reading &r = list.readings[i];
         const double rougher = std::min(tuning.rougherfully, r.roughness / std::max(smoothest, 0.01) - 1);
-        r.score = -tuning.smoothness * rougher + priorscore(sampled, r.fit, pixels, r.roughness);
+        r.score = -tuning.smoothness * rougher + priorscore(sampled, r.fit, pixels, ends, r.roughness);
         best = std::max(best, r.score);
     }
     // The raw score of a reading: its share of the belief among all
@@ -240,8 +244,9 @@ int findgeometries(const probesample &whole, geometry candidates[maxcandidates],
     }
 
     readinglist list;
-    readstrides(whole, label, strides, stridecount, laststride, work, list);
-    if (!rankreadings(whole, sampled, random, strides[0], pixels, list))
+    const zeroends ends = findzeroends(whole);
+    readstrides(whole, label, strides, stridecount, laststride, ends, work, list);
+    if (!rankreadings(whole, sampled, random, strides[0], pixels, ends, list))
         return 0;
     int kept = 0;
     for (int i = 0; i < list.count && kept < maxcandidates; i++)

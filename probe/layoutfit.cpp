@@ -456,3 +456,55 @@ int fitlayout(const probesample &sampled, const layout &l, long long label, work
     }
     return count;
 }
+
+zeroends findzeroends(const probesample &sampled)
+{
+    zeroends ends;
+    if (sampled.count == 0)
+        return ends;
+    const probewindow &first = sampled.windows[0];
+    if (first.offset == 0)
+        while (ends.top < first.length && first.bytes[ends.top] == 0)
+            ends.top++;
+    const probewindow &last = sampled.windows[sampled.count - 1];
+    if (!sampled.streamcut && last.offset + last.length == sampled.size)
+        while (ends.bottom < last.length && last.bytes[last.length - 1 - ends.bottom] == 0)
+            ends.bottom++;
+    return ends;
+}
+
+bool balancedbands(const geometry &g, const zeroends &ends)
+{
+    const long long stride = rowstride(g);
+    const long long top = ends.top - g.headerskip;
+    const long long bottom = ends.bottom - g.trailing;
+    return top >= stride && bottom >= stride && std::abs(top - bottom) <= stride / 4;
+}
+
+long long balancedheader(const zeroends &ends, long long stride, long long size)
+{
+    if (ends.top < stride || ends.bottom < stride || stride <= 0)
+        return -1;
+    // A header of r - t + k x stride leaves t trailing bytes (t below a
+    // stride, r what the size leaves over whole rows), and the bands differ
+    // by top - bottom - r + 2t - k x stride: t is half of what evens that
+    // out, for the k or two that let t be under a stride.
+    const long long r = size % stride;
+    const long long spread = ends.top - ends.bottom - r;
+    const long long lowest = spread >= 0 ? spread / stride : -((-spread + stride - 1) / stride);
+    long long best = -1;
+    long long bestgap = stride;
+    for (long long k = lowest - 1; k <= lowest + 2; k++) {
+        const long long twice = k * stride - spread;
+        if (twice < 0 || twice / 2 >= stride)
+            continue;
+        const long long trailing = twice / 2;
+        const long long header = r - trailing + k * stride;
+        const long long gap = std::abs(spread + 2 * trailing - k * stride);
+        if (header >= 0 && header <= ends.top - stride && trailing <= ends.bottom - stride && gap < bestgap) {
+            best = header;
+            bestgap = gap;
+        }
+    }
+    return best;
+}

@@ -66,7 +66,8 @@ double edgeevidence(const probesample &sampled, long long first, long long end, 
 
 }  // namespace
 
-double priorscore(const probesample &sampled, const layoutfit &fit, const pixelsseen &pixels, double roughness)
+double priorscore(const probesample &sampled, const layoutfit &fit, const pixelsseen &pixels, const zeroends &ends,
+                  double roughness)
 {
     const geometry &g = fit.g;
     const long long stride = rowstride(g);
@@ -102,6 +103,8 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
     const long long end = g.headerskip + g.height * stride;
     score += tuning.edgebytes * edgeevidence(sampled, 0, g.headerskip, stride, threshold);
     score += tuning.edgebytes * edgeevidence(sampled, end, sampled.size, -stride, threshold);
+    if (balancedbands(g, ends))
+        score += tuning.balancedbands;
     if (g.height < 8)
         score += tuning.fewrows;
     if (g.width < 16)

@@ -247,6 +247,27 @@ struct layoutfit {
 inline constexpr int maxfits = 3;
 int fitlayout(const probesample &sampled, const layout &l, long long label, workspace &work, layoutfit fits[maxfits]);
 
+// The runs of zeros at the input's start and at its end: a header or
+// trailing bytes of zeros, black bands across the picture's top or
+// bottom, or both. Bytes alone do not tell where one ends and the other
+// begins.
+struct zeroends {
+    long long top = 0;
+    long long bottom = 0;  // 0 for a stream the probe did not read to its end
+};
+zeroends findzeroends(const probesample &sampled);
+
+// Whether g leaves black bands of about one height at the picture's top
+// and bottom, each at least a row: letterboxed video and framed pictures
+// have them, where the bytes alone cannot tell a band from a header or
+// trailing bytes of zeros.
+bool balancedbands(const geometry &g, const zeroends &ends);
+
+// The header that leaves the bands of balancedbands, with as many rows as
+// the input holds after it, for rows of stride bytes; -1 where there is
+// none.
+long long balancedheader(const zeroends &ends, long long stride, long long size);
+
 // ---- Scoring ---------------------------------------------------------------
 
 // How unlike their neighbours right and below the samples of g are, on
@@ -258,7 +279,8 @@ double roughness(const probesample &sampled, const geometry &g, long long reach,
 // A reading scored by the priors of how raw files are made, by what the
 // bytes said of their pixels, and by how its header and trailing bytes
 // differ from its picture, whose bytes differ by roughness. Higher is likelier; in log odds.
-double priorscore(const probesample &sampled, const layoutfit &fit, const pixelsseen &pixels, double roughness);
+double priorscore(const probesample &sampled, const layoutfit &fit, const pixelsseen &pixels, const zeroends &ends,
+                  double roughness);
 
 // The standard video and display sizes, either way up, which raw frames
 // often have.

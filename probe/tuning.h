@@ -194,6 +194,14 @@ struct probetuning {
     // a zero header longer than a row is not held against.
     double edgebytes = 2.5;
     double edgefullbytes = 32;
+    // Black bands come in pairs: letterboxed video and framed pictures
+    // have one as high at the bottom as at the top. Where zeros start and
+    // end the input, the reading that leaves bands of one height in the
+    // picture is likelier than one that takes the top band for a header or
+    // the bottom band for trailing bytes, whose edge against the picture
+    // and change to like bytes (measured above) a band shows just as well.
+    // Any weight from 1.5 to 6 read the tuning files alike.
+    double balancedbands = 2.5;
     // Three-byte pixels or component rows showed in the bytes
     // (pixelsize.cpp): the layout that makes them. It is set to outweigh,
     // in most such drawings, how much smoother a near-grey drawing in pixel

@@ -577,6 +577,37 @@ TEST(probestagescoring, flatedgeorpaddingasthepriorssay)
     EXPECT_EQ(candidates[0].rowskip, 18);
 }
 
+// Black bands across a picture's top and bottom, as letterboxed video and
+// framed pictures have, next to a header or trailing bytes of zeros: the
+// bytes cannot tell the top band from the header, so the bands of one
+// height decide. A band at the bottom alone leaves the header to its edge.
+TEST(probestagescoring, blackbandsofoneheightattopandbottom)
+{
+    struct bandcase {
+        const char *name;
+        int header, topband, bottomband, trailing;
+    };
+    const bandcase cases[] = {
+        {"letterbox", 0, 15, 15, 0},
+        {"letterbox after a header of zeros", 2048, 15, 15, 0},
+        {"letterbox before trailing zeros", 0, 15, 15, 266},
+        {"a bottom band after a header of zeros", 2048, 0, 15, 0},
+    };
+    for (const bandcase &c : cases) {
+        bytes rgb = picture(200, 150, 9);
+        std::fill_n(rgb.begin(), 600 * c.topband, 0);
+        std::fill_n(rgb.end() - 600 * c.bottomband, 600 * c.bottomband, 0);
+        bytes data(static_cast<std::size_t>(c.header), 0);
+        data.insert(data.end(), rgb.begin(), rgb.end());
+        data.insert(data.end(), static_cast<std::size_t>(c.trailing), 0);
+        geometry candidates[maxcandidates];
+        ASSERT_GE(findgeometries(inmemory(data), candidates), 1) << c.name;
+        EXPECT_EQ(candidates[0].width, 200) << c.name;
+        EXPECT_EQ(candidates[0].headerskip, c.header) << c.name;
+        EXPECT_EQ(candidates[0].height, 150) << c.name;
+    }
+}
+
 // A grey picture in component rows: its three rows of one picture row are
 // the same bytes, so a third of the stride is as alike as the stride. Only
 // the whole stride makes grey pixels, as grey data always does.
