@@ -389,6 +389,65 @@ bool setgeometry(const probesample &sampled, const layout &l, long long pixelbyt
     return g.trailing >= 0;
 }
 
+constexpr int maxsplits = 2;
+
+// Whether the bytes at phases from up to from + length of the period hold
+// one value in each row, in nearly every row of the sample: a writer pads
+// with one value, where a flat panel of a drawing has a colour of three.
+bool onevalue(const probesample &sampled, const layout &l, long long from, long long length)
+{
+    long long rows = 0, alike = 0;
+    for (int w = 0; w < sampled.count && rows < maxprofilerows; w++) {
+        const probewindow &window = sampled.windows[w];
+        long long at = ((from - window.offset) % l.period + l.period) % l.period;
+        for (; at + length <= window.length && rows < maxprofilerows; at += l.period) {
+            const unsigned char *bytes = window.bytes + at;
+            rows++;
+            if (std::all_of(bytes, bytes + length, [&](unsigned char b) { return b == bytes[0]; }))
+                alike++;
+        }
+    }
+    return rows >= 4 && static_cast<float>(alike) >= tuning.nearlyall * static_cast<float>(rows);
+}
+
+// Constant padding next to flat edges of the picture (its right edge, and
+// the left edge of the row after) reads as one stretch; where an edge holds
+// another value than the padding, the bytes change from one to the other
+// at the same place in every row. The plans whose padding lies between two
+// such seams, or a seam and an end of the stretch, and holds one value, the
+// last ones first; returns how many. Pixel rows only: in component rows a
+// flat edge is one value as well.
+int splitatseams(const probesample &sampled, const phaseprofile &p, const layout &l, const rowplan &plan,
+                 rowplan splits[maxsplits])
+{
+    const long long period = l.period, pad = period - plan.pixelbytes;
+    if (plan.padding != CONSTANTPADDING || pad < 2 || l.interleave != INTERPIXEL)
+        return 0;
+    // Offsets within the stretch, 0 to pad: where it starts, where each run
+    // of seam bytes starts, where it ends.
+    const long long first = plan.start - pad;
+    auto seam = [&](long long at) { return p.left[((first + at) % period + period) % period] >= tuning.paddingseam; };
+    long long bounds[maxsplits + 2];
+    int count = 0;
+    bounds[count++] = pad;
+    for (long long at = pad - 1; at > 0 && count < maxsplits + 2; at--)
+        if (seam(at) && !seam(at - 1))
+            bounds[count++] = at;
+    if (count < maxsplits + 2)
+        bounds[count++] = 0;
+    int made = 0;
+    for (int b = 0; b + 1 < count && made < maxsplits; b++) {
+        const long long length = bounds[b] - bounds[b + 1];
+        if (length == pad || (period - length) % l.unit() != 0 || !onevalue(sampled, l, first + bounds[b + 1], length))
+            continue;
+        rowplan &split = splits[made++];
+        split = plan;
+        split.pixelbytes = period - length;
+        split.start = ((first + bounds[b]) % period + period) % period;
+    }
+    return made;
+}
+
 // The header and height of a plan: a reading of the layout.
 bool readplan(const probesample &sampled, const layout &l, workspace &work, phaseprofile &p, rowplan &plan,
               bool replan, long long label, layoutfit &fit)
@@ -434,10 +493,15 @@ int fitlayout(const probesample &sampled, const layout &l, long long label, work
         // difference, which this copy keeps where the first reading
         // profiles the rows again past a long header.
         phaseprofile first = p;
+        rowplan splits[maxsplits];
+        const int splitcount = splitatseams(sampled, p, l, constantseen ? constant : plan, splits);
         if (readplan(sampled, l, work, p, plan, true, label, fits[count]))
             count++;
         if (constantseen && readplan(sampled, l, work, first, constant, false, label, fits[count]))
             count++;
+        for (int s = 0; s < splitcount; s++)
+            if (readplan(sampled, l, work, first, splits[s], false, label, fits[count]))
+                count++;
     }
 
     // The exact fit: rows of whole pixels and no more padding than they

@@ -115,6 +115,11 @@ struct probetuning {
     // The left edge of a picture shows when its seam is this many times the
     // typical one (plus 1).
     float leftedge = 1.5f;
+    // Constant padding starts where the bytes differ from their left
+    // neighbour of the same colour by this much on average, within a
+    // stretch of constant bytes: a flat edge of the picture and padding of
+    // another value meet there in every row.
+    float paddingseam = 2;
     // The header may be placed at the left edge or where rows end with the
     // input when that costs no more than this share of a period's worth of
     // unlike bytes against where the bytes change.

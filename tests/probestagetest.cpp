@@ -577,6 +577,22 @@ TEST(probestagescoring, flatedgeorpaddingasthepriorssay)
     EXPECT_EQ(candidates[0].rowskip, 18);
 }
 
+// Padding of one value after a flat edge of another colour: the bytes are
+// constant across both, but change from the one to the other at the same
+// place in every row, where the padding starts.
+TEST(probestagescoring, paddingstartswheretheflatedgechanges)
+{
+    bytes data = padded(300, 100, 0, 4, 0xff, false);
+    const unsigned char edge[3] = {0x40, 0x80, 0xc0};
+    for (int y = 0; y < 100; y++)
+        for (int x = 270; x < 300; x++)
+            std::copy_n(edge, 3, data.begin() + y * 904 + 3 * x);
+    geometry candidates[maxcandidates];
+    ASSERT_GE(findgeometries(inmemory(data), candidates), 1);
+    EXPECT_EQ(candidates[0].width, 300);
+    EXPECT_EQ(candidates[0].rowskip, 4);
+}
+
 // Black bands across a picture's top and bottom, as letterboxed video and
 // framed pictures have, next to a header or trailing bytes of zeros: the
 // bytes cannot tell the top band from the header, so the bands of one
