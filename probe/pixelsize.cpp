@@ -412,14 +412,24 @@ bool seamsinthirds(const probesample &sampled, long long stride, probevector<flo
     std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(stride / 2), sorted.end());
     float typical = sorted[static_cast<std::size_t>(stride / 2)];
     long long strongest = std::max_element(seams.begin(), seams.end()) - seams.begin();
-    auto seam = [&](long long c) {
-        float mark = 2 * typical + tuning.seamjump * static_cast<float>(added);
+    auto seamabove = [&](long long c, float mark) {
         for (long long d = -1; d <= 1; d++)
             if (seams[static_cast<std::size_t>((c + d + stride) % stride)] > mark)
                 return true;
         return false;
     };
-    return seam(strongest) && seam(strongest + stride / 3) && seam(strongest + 2 * stride / 3);
+    const float seen = static_cast<float>(added);
+    auto seam = [&](long long c) { return seamabove(c, 2 * typical + tuning.seamjump * seen); };
+    // Two components of a flat picture alike (the green and blue of a sky)
+    // leave no seam between their rows, but the other two seams are then
+    // jumps between flat colours: far above the typical jump, and as large
+    // as components of a colour differ.
+    auto clearseam = [&](long long c) {
+        return seamabove(c, std::max(tuning.clearseamtypical * typical, tuning.clearseamjump * seen));
+    };
+    if (seam(strongest) && seam(strongest + stride / 3) && seam(strongest + 2 * stride / 3))
+        return true;
+    return clearseam(strongest) && (clearseam(strongest + stride / 3) || clearseam(strongest + 2 * stride / 3));
 }
 
 // Whether bytes a third of a row apart are more alike than those up to

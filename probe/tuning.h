@@ -74,6 +74,13 @@ struct probetuning {
     // Where component rows end, bytes jump by this much beyond twice the
     // typical jump, a byte on average, in every row.
     float seamjump = 4;
+    // Where two components are alike (the green and blue of a sky), the
+    // two other seams alone do, each this many times the typical jump and
+    // this much a row at least: jumps between flat colours. Small grey
+    // pictures whose edges fall at a third of a row pass at 20; flat skies
+    // in component rows were lost at 50.
+    float clearseamtypical = 10;
+    float clearseamjump = 35;
 
     // ---- Stride search (stridesearch.cpp)
     // Below this depth (a share of the lags around it) a dip is noise.

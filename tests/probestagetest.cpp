@@ -219,6 +219,24 @@ bytes colourfuldisc(int width, int height, unsigned seed)
     return rgb;
 }
 
+// A sky of one colour, its green and blue alike, with a small picture in
+// its middle: in component rows, the green and blue rows meet without a
+// seam, and the sky, flat, tells nothing else.
+bytes flatsky(int width, int height)
+{
+    bytes rgb = picture(width, height, 17);
+    for (std::size_t k = 0; k + 2 < rgb.size(); k += 3) {
+        int x = static_cast<int>(k / 3 % static_cast<std::size_t>(width)) - width / 2;
+        int y = static_cast<int>(k / 3 / static_cast<std::size_t>(width)) - height / 2;
+        if (x * x + y * y < height * height / 64)
+            continue;
+        rgb[k] = 100;
+        rgb[k + 1] = 215;
+        rgb[k + 2] = 213;
+    }
+    return rgb;
+}
+
 // A file of tests/data, whole.
 bytes testdata(const char *name)
 {
@@ -280,6 +298,7 @@ std::vector<pixelcase> pixelcases()
         // hand it over.
         {"rowinterleavedcolourful", rowinterleaved(colourfuldisc(160, 60, 1), 160, 60), 160, COMPONENTROWS, 0},
         {"rowinterleavedunlikecolours", rowinterleaved(unlikecolours(160, 120, 7), 160, 120), 480, COMPONENTROWS, 0},
+        {"rowinterleavedflatsky", rowinterleaved(flatsky(640, 120), 640, 120), 1920, COMPONENTROWS, 0},
         {"grey", repacked(rgb, grey), width, OTHERSIZE, 1},
         {"grey16", repacked(rgb, grey16), 2 * width, OTHERSIZE, 2},
         {"rgb565", repacked(rgb, rgb565), 2 * width, OTHERSIZE, 2},
