@@ -54,8 +54,10 @@ public:
 // Every layout of each stride: the stride as the image row of
 // pixel-interleaved data, and as one or three component rows of
 // row-interleaved data. Besides each reading, its slips: rows from where
-// the bytes change, all the rows the input holds, and the header that
-// leaves black bands of one height at the top and bottom.
+// the bytes change; all the rows the input holds; for padded rows in step
+// with the input's size but for a row or more taken as header, all the
+// rows after the header its size leaves; and the header that leaves black
+// bands of one height at the top and bottom.
 void readstrides(const probesample &sampled, long long label, const dip *strides, int stridecount,
                  long long laststride, const zeroends &ends, workspace &work, readinglist &list)
 {
@@ -73,7 +75,12 @@ void readstrides(const probesample &sampled, long long label, const dip *strides
                 if (fits[f].changepoint <= INT_MAX)
                     list.add(withheader(fits[f], fits[f].changepoint, sampled.size));
                 list.add(withheader(fits[f], fits[f].g.headerskip, sampled.size));
-                const long long balanced = balancedheader(ends, rowstride(fits[f].g), sampled.size);
+                const long long stride = rowstride(fits[f].g);
+                const long long exactheader = sampled.size % stride;
+                if (!sampled.streamcut && fits[f].g.rowskip > 0 && exactheader >= label &&
+                    exactheader == fits[f].g.headerskip % stride)
+                    list.add(withheader(fits[f], exactheader, sampled.size));
+                const long long balanced = balancedheader(ends, stride, sampled.size);
                 if (balanced >= label && balanced <= INT_MAX)
                     list.add(withheader(fits[f], balanced, sampled.size));
             }

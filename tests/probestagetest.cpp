@@ -596,6 +596,25 @@ TEST(probestagescoring, flatedgeorpaddingasthepriorssay)
     EXPECT_EQ(candidates[0].rowskip, 18);
 }
 
+// Zero padding, and the first row of a white picture unlike the second
+// in a busy stretch at its right edge, as a header would be: the padded
+// rows line up with the input's size all the same, and the lines offer
+// all of them too.
+TEST(probestagescoring, paddedrowsthatfittheinputareoffered)
+{
+    bytes data = padded(209, 144, 0, 15, 0, false);
+    for (std::size_t y = 0; y < 144; y++)
+        std::fill_n(data.begin() + static_cast<long>(y * 642), 3 * 190, 255);
+    for (std::size_t k = 3 * 150; k < 3 * 209; k++)
+        data[k] = static_cast<unsigned char>(255 - data[k]);
+    geometry candidates[maxcandidates];
+    const int count = findgeometries(inmemory(data), candidates);
+    ASSERT_GE(count, 1);
+    EXPECT_TRUE(std::any_of(candidates, candidates + count, [](const geometry &g) {
+        return g.width == 209 && g.rowskip == 15 && g.headerskip == 0 && g.height == 144;
+    }));
+}
+
 // Padding of one value after a flat edge of another colour: the bytes are
 // constant across both, but change from the one to the other at the same
 // place in every row, where the padding starts.
