@@ -424,9 +424,9 @@ int splitatseams(const probesample &sampled, const phaseprofile &p, const layout
     if (plan.padding != CONSTANTPADDING || pad < 2 || l.interleave != INTERPIXEL)
         return 0;
     // Offsets within the stretch, 0 to pad: where it starts, where each run
-    // of seam bytes starts, where it ends.
-    const long long first = plan.start - pad;
-    auto seam = [&](long long at) { return p.left[((first + at) % period + period) % period] >= tuning.paddingseam; };
+    // of seam bytes starts, where it ends. The stretch starts at phase first.
+    const long long first = (plan.start - pad + period) % period;
+    auto seam = [&](long long at) { return p.left[(first + at) % period] >= tuning.paddingseam; };
     long long bounds[maxsplits + 2];
     int count = 0;
     bounds[count++] = pad;
@@ -443,7 +443,7 @@ int splitatseams(const probesample &sampled, const phaseprofile &p, const layout
         rowplan &split = splits[made++];
         split = plan;
         split.pixelbytes = period - length;
-        split.start = ((first + bounds[b]) % period + period) % period;
+        split.start = (first + bounds[b]) % period;
     }
     return made;
 }
