@@ -70,17 +70,17 @@ void readstrides(const probesample &sampled, long long label, const dip *strides
                 continue;
             layoutfit fits[maxfits];
             int fitcount = fitlayout(sampled, layouts[k], label, work, fits);
+            const long long stride = layouts[k].stride();
+            const long long exactheader = sampled.size % stride;
+            const long long balanced = balancedheader(ends, stride, sampled.size);
             for (int f = 0; f < fitcount; f++) {
                 list.add(fits[f]);
                 if (fits[f].changepoint <= INT_MAX)
                     list.add(withheader(fits[f], fits[f].changepoint, sampled.size));
                 list.add(withheader(fits[f], fits[f].g.headerskip, sampled.size));
-                const long long stride = rowstride(fits[f].g);
-                const long long exactheader = sampled.size % stride;
                 if (!sampled.streamcut && fits[f].g.rowskip > 0 && exactheader >= label &&
                     exactheader == fits[f].g.headerskip % stride)
                     list.add(withheader(fits[f], exactheader, sampled.size));
-                const long long balanced = balancedheader(ends, stride, sampled.size);
                 if (balanced >= label && balanced <= INT_MAX)
                     list.add(withheader(fits[f], balanced, sampled.size));
             }
