@@ -390,6 +390,9 @@ bool setgeometry(const probesample &sampled, const layout &l, long long pixelbyt
 }
 
 constexpr int maxsplits = 2;
+// Seams looked at within a stretch of constant bytes: the padding's two
+// may lie past seams of the picture's edge that some rows show.
+constexpr int maxseams = 64;
 
 // Whether the bytes at phases from up to from + length of the period hold
 // one value in each row, in nearly every row of the sample: a writer pads
@@ -427,13 +430,14 @@ int splitatseams(const probesample &sampled, const phaseprofile &p, const layout
     // of seam bytes starts, where it ends. The stretch starts at phase first.
     const long long first = (plan.start - pad + period) % period;
     auto seam = [&](long long at) { return p.left[(first + at) % period] >= tuning.paddingseam; };
-    long long bounds[maxsplits + 2];
+    long long bounds[maxseams + 2];
     int count = 0;
     bounds[count++] = pad;
-    for (long long at = pad - 1; at > 0 && count < maxsplits + 2; at--)
+    long long at = pad - 1;
+    for (; at > 0 && count < maxseams + 1; at--)
         if (seam(at) && !seam(at - 1))
             bounds[count++] = at;
-    if (count < maxsplits + 2)
+    if (at == 0)
         bounds[count++] = 0;
     int made = 0;
     for (int b = 0; b + 1 < count && made < maxsplits; b++) {

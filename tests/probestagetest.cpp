@@ -617,18 +617,27 @@ TEST(probestagescoring, paddedrowsthatfittheinputareoffered)
 
 // Padding of one value after a flat edge of another colour: the bytes are
 // constant across both, but change from the one to the other at the same
-// place in every row, where the padding starts.
+// place in every row, where the padding starts. A flat left margin with a
+// few marks in one row adds seams that the stretch's far end shows, which
+// must not hide the padding's own.
 TEST(probestagescoring, paddingstartswheretheflatedgechanges)
 {
-    bytes data = padded(300, 100, 0, 4, 0xff, false);
-    const unsigned char edge[3] = {0x40, 0x80, 0xc0};
-    for (int y = 0; y < 100; y++)
-        for (int x = 270; x < 300; x++)
-            std::copy_n(edge, 3, data.begin() + y * 904 + 3 * x);
-    geometry candidates[maxcandidates];
-    ASSERT_GE(findgeometries(inmemory(data), candidates), 1);
-    EXPECT_EQ(candidates[0].width, 300);
-    EXPECT_EQ(candidates[0].rowskip, 4);
+    for (bool marked : {false, true}) {
+        bytes data = padded(300, 100, 0, 4, 0xff, false);
+        const unsigned char edge[3] = {0x40, 0x80, 0xc0}, margin[3] = {0x20, 0x60, 0x30};
+        for (int y = 0; y < 100; y++) {
+            for (int x = 270; x < 300; x++)
+                std::copy_n(edge, 3, data.begin() + y * 904 + 3 * x);
+            for (int x = 0; marked && x < 20; x++)
+                std::copy_n(margin, 3, data.begin() + y * 904 + 3 * x);
+        }
+        for (int x = 2; marked && x < 20; x += 4)
+            data[static_cast<std::size_t>(50 * 904 + 3 * x)] = 0xff;
+        geometry candidates[maxcandidates];
+        ASSERT_GE(findgeometries(inmemory(data), candidates), 1) << marked;
+        EXPECT_EQ(candidates[0].width, 300) << marked;
+        EXPECT_EQ(candidates[0].rowskip, 4) << marked;
+    }
 }
 
 // Black bands across a picture's top and bottom, as letterboxed video and
