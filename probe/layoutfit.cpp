@@ -397,6 +397,8 @@ constexpr int maxseams = 64;
 // Whether the bytes at phases from up to from + length of the period hold
 // one value in each row, in nearly every row of the sample: a writer pads
 // with one value, where a flat panel of a drawing has a colour of three.
+// In component rows that is the same value in the next component row, where
+// a flat edge of a colour other than grey differs from one to the next.
 bool onevalue(const probesample &sampled, const layout &l, long long from, long long length)
 {
     long long rows = 0, alike = 0;
@@ -405,12 +407,35 @@ bool onevalue(const probesample &sampled, const layout &l, long long from, long 
         long long at = ((from - window.offset) % l.period + l.period) % l.period;
         for (; at + length <= window.length && rows < maxprofilerows; at += l.period) {
             const unsigned char *bytes = window.bytes + at;
+            const bool nextrow = l.interleave == INTERROW && at + l.period < window.length;
             rows++;
-            if (std::all_of(bytes, bytes + length, [&](unsigned char b) { return b == bytes[0]; }))
+            if (std::all_of(bytes, bytes + length, [&](unsigned char b) { return b == bytes[0]; }) &&
+                (!nextrow || bytes[l.period] == bytes[0]))
                 alike++;
         }
     }
     return rows >= 4 && static_cast<float>(alike) >= tuning.nearlyall * static_cast<float>(rows);
+}
+
+// Whether the byte at a phase of the period differs from its left
+// neighbour of the same colour in nearly every row of the sample: where
+// padding meets a flat edge of another value, as against where some rows
+// of a drawing have an edge.
+bool changesineveryrow(const probesample &sampled, const layout &l, long long phase)
+{
+    long long rows = 0, changed = 0;
+    for (int w = 0; w < sampled.count && rows < maxprofilerows; w++) {
+        const probewindow &window = sampled.windows[w];
+        long long at = ((phase - window.offset) % l.period + l.period) % l.period;
+        if (at < l.across())
+            at += l.period;
+        for (; at < window.length && rows < maxprofilerows; at += l.period) {
+            rows++;
+            if (window.bytes[at] != window.bytes[at - l.across()])
+                changed++;
+        }
+    }
+    return rows >= 4 && static_cast<float>(changed) >= tuning.nearlyall * static_cast<float>(rows);
 }
 
 // Constant padding next to flat edges of the picture (its right edge, and
@@ -418,18 +443,20 @@ bool onevalue(const probesample &sampled, const layout &l, long long from, long 
 // another value than the padding, the bytes change from one to the other
 // at the same place in every row. The plans whose padding lies between two
 // such seams, or a seam and an end of the stretch, and holds one value, the
-// last ones first; returns how many. Pixel rows only: in component rows a
-// flat edge is one value as well.
+// last ones first; returns how many. A seam counts where some rows show an
+// edge, so that it is found past them; it bounds padding only where it
+// shows in nearly every row.
 int splitatseams(const probesample &sampled, const phaseprofile &p, const layout &l, const rowplan &plan,
                  rowplan splits[maxsplits])
 {
     const long long period = l.period, pad = period - plan.pixelbytes;
-    if (plan.padding != CONSTANTPADDING || pad < 2 || l.interleave != INTERPIXEL)
+    if (plan.padding != CONSTANTPADDING || pad < 2)
         return 0;
     // Offsets within the stretch, 0 to pad: where it starts, where each run
     // of seam bytes starts, where it ends. The stretch starts at phase first.
     const long long first = (plan.start - pad + period) % period;
     auto seam = [&](long long at) { return p.left[(first + at) % period] >= tuning.paddingseam; };
+    auto bound = [&](long long at) { return at == 0 || at == pad || changesineveryrow(sampled, l, first + at); };
     long long bounds[maxseams + 2];
     int count = 0;
     bounds[count++] = pad;
@@ -442,7 +469,8 @@ int splitatseams(const probesample &sampled, const phaseprofile &p, const layout
     int made = 0;
     for (int b = 0; b + 1 < count && made < maxsplits; b++) {
         const long long length = bounds[b] - bounds[b + 1];
-        if (length == pad || (period - length) % l.unit() != 0 || !onevalue(sampled, l, first + bounds[b + 1], length))
+        if (length == pad || (period - length) % l.unit() != 0 || !onevalue(sampled, l, first + bounds[b + 1], length) ||
+            !bound(bounds[b + 1]) || !bound(bounds[b]))
             continue;
         rowplan &split = splits[made++];
         split = plan;

@@ -619,24 +619,43 @@ TEST(probestagescoring, paddedrowsthatfittheinputareoffered)
 // constant across both, but change from the one to the other at the same
 // place in every row, where the padding starts. A flat left margin with a
 // few marks in one row adds seams that the stretch's far end shows, which
-// must not hide the padding's own.
+// must not hide the padding's own. In component rows the edge's colour is
+// one value in each, but not the same in all three, as the padding is.
 TEST(probestagescoring, paddingstartswheretheflatedgechanges)
 {
-    for (bool marked : {false, true}) {
-        bytes data = padded(300, 100, 0, 4, 0xff, false);
-        const unsigned char edge[3] = {0x40, 0x80, 0xc0}, margin[3] = {0x20, 0x60, 0x30};
+    struct edgecase {
+        const char *name;
+        bool marked, interrow;
+        int padding;
+    };
+    const edgecase cases[] = {
+        {"pixel rows", false, false, 4},
+        {"pixel rows past marks in the margin", true, false, 4},
+        {"component rows", false, true, 20},
+    };
+    const unsigned char edge[3] = {0x20, 0x4a, 0x87}, margin[3] = {0x20, 0x60, 0x30};
+    for (const edgecase &c : cases) {
+        bytes rgb = picture(300, 100, 9);
         for (int y = 0; y < 100; y++) {
             for (int x = 270; x < 300; x++)
-                std::copy_n(edge, 3, data.begin() + y * 904 + 3 * x);
-            for (int x = 0; marked && x < 20; x++)
-                std::copy_n(margin, 3, data.begin() + y * 904 + 3 * x);
+                std::copy_n(edge, 3, rgb.begin() + 3 * (y * 300 + x));
+            for (int x = 0; c.marked && x < 20; x++)
+                std::copy_n(margin, 3, rgb.begin() + 3 * (y * 300 + x));
         }
-        for (int x = 2; marked && x < 20; x += 4)
-            data[static_cast<std::size_t>(50 * 904 + 3 * x)] = 0xff;
+        for (int x = 2; c.marked && x < 20; x += 4)
+            rgb[static_cast<std::size_t>(3 * (50 * 300 + x))] = 0xff;
+        const long run = c.interrow ? 300 : 900;  // bytes of a row, or of a component row
+        const bytes rows = c.interrow ? rowinterleaved(rgb, 300, 100) : rgb;
+        bytes data;
+        for (auto at = rows.begin(); at != rows.end(); at += run) {
+            data.insert(data.end(), at, at + run);
+            data.insert(data.end(), static_cast<std::size_t>(c.padding), 0xff);
+        }
         geometry candidates[maxcandidates];
-        ASSERT_GE(findgeometries(inmemory(data), candidates), 1) << marked;
-        EXPECT_EQ(candidates[0].width, 300) << marked;
-        EXPECT_EQ(candidates[0].rowskip, 4) << marked;
+        ASSERT_GE(findgeometries(inmemory(data), candidates), 1) << c.name;
+        EXPECT_EQ(candidates[0].interleave, c.interrow ? INTERROW : INTERPIXEL) << c.name;
+        EXPECT_EQ(candidates[0].width, 300) << c.name;
+        EXPECT_EQ(candidates[0].rowskip, c.padding) << c.name;
     }
 }
 
