@@ -158,7 +158,8 @@ bool rankreadings(const probesample &sampled, const probesample &picture, double
         }
     }
     list.count = judged;
-    if (judged == 0 || smoothest > tuning.maxroughness * random)
+    const double limit = first.depth >= tuning.clearrepeat ? tuning.maxroughnessrepeating : tuning.maxroughness;
+    if (judged == 0 || smoothest > limit * random)
         return false;
     double best = -1e300;
     for (int i = 0; i < list.count; i++) {

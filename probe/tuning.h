@@ -141,6 +141,12 @@ struct probetuning {
     // The best reading must come out smoother than this share of what two
     // random bytes of the input differ by, or the input holds no picture.
     double maxroughness = 0.55;
+    // Unless the stride dips this deep: rows that repeat so clearly make a
+    // picture however rough it is along them (a zone plate's rings near
+    // half a cycle a pixel come out at 0.6 to 0.85). Noise, compressed data
+    // and the pixel formats ppmwrap cannot read dip 0.11 at most.
+    double clearrepeat = 0.25;
+    double maxroughnessrepeating = 0.9;
     // How much a reading's score falls for each share of roughness above the
     // smoothest reading's: the smoothness of the picture outweighs the
     // priors but where readings come near each other on it.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -764,6 +765,28 @@ TEST(probestagescoring, awindowisnotgreyinthewronglayout)
         EXPECT_EQ(candidates[0].width, width);
         EXPECT_EQ(candidates[0].height, height);
     }
+}
+
+// A zone plate: rings whose frequency grows to half a cycle a pixel at the
+// corners, rough along its rows and down its columns alike, but the stride
+// dips deep, as noise never does.
+TEST(probestagescoring, azoneplateisapicturehoweverrough)
+{
+    const int width = 640, height = 360;
+    const double rate = 3.14159 * 0.5 / std::hypot(width / 2.0, height / 2.0);
+    const int from[3] = {0x80, 0x27, 0xcf}, to[3] = {0xd6, 0xa7, 0x0f};
+    bytes rgb;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            const double dx = x - width / 2.0, dy = y - height / 2.0;
+            const double level = 0.5 + 0.5 * std::cos(rate * (dx * dx + dy * dy));
+            for (int c = 0; c < 3; c++)
+                rgb.push_back(static_cast<unsigned char>(from[c] * level + to[c] * (1 - level)));
+        }
+    geometry candidates[maxcandidates];
+    ASSERT_GE(findgeometries(inmemory(rgb), candidates), 1);
+    EXPECT_EQ(candidates[0].width, width);
+    EXPECT_EQ(candidates[0].height, height);
 }
 
 // ---- Report ----------------------------------------------------------------------
