@@ -418,10 +418,10 @@ bool onevalue(const probesample &sampled, const layout &l, long long from, long 
 }
 
 // Whether the byte at a phase of the period differs from its left
-// neighbour of the same colour in nearly every row of the sample: where
-// padding meets a flat edge of another value, as against where some rows
-// of a drawing have an edge.
-bool changesineveryrow(const probesample &sampled, const layout &l, long long phase)
+// neighbour of the same colour in enough rows of the sample: where padding
+// meets a flat edge of another value, the picture's rows all show it, as
+// against where a drawing has an edge in a few rows (a title bar's).
+bool seamshows(const probesample &sampled, const layout &l, long long phase)
 {
     long long rows = 0, changed = 0;
     for (int w = 0; w < sampled.count && rows < maxprofilerows; w++) {
@@ -435,7 +435,7 @@ bool changesineveryrow(const probesample &sampled, const layout &l, long long ph
                 changed++;
         }
     }
-    return rows >= 4 && static_cast<float>(changed) >= tuning.nearlyall * static_cast<float>(rows);
+    return rows >= 4 && static_cast<float>(changed) >= tuning.seamrows * static_cast<float>(rows);
 }
 
 // Constant padding next to flat edges of the picture (its right edge, and
@@ -444,8 +444,8 @@ bool changesineveryrow(const probesample &sampled, const layout &l, long long ph
 // at the same place in every row. The plans whose padding lies between two
 // such seams, or a seam and an end of the stretch, and holds one value, the
 // last ones first; returns how many. A seam counts where some rows show an
-// edge, so that it is found past them; it bounds padding only where it
-// shows in nearly every row.
+// edge, so that the padding's own are found past them; it bounds padding
+// only where it shows in many rows.
 int splitatseams(const probesample &sampled, const phaseprofile &p, const layout &l, const rowplan &plan,
                  rowplan splits[maxsplits])
 {
@@ -456,7 +456,7 @@ int splitatseams(const probesample &sampled, const phaseprofile &p, const layout
     // of seam bytes starts, where it ends. The stretch starts at phase first.
     const long long first = (plan.start - pad + period) % period;
     auto seam = [&](long long at) { return p.left[(first + at) % period] >= tuning.paddingseam; };
-    auto bound = [&](long long at) { return at == 0 || at == pad || changesineveryrow(sampled, l, first + at); };
+    auto bound = [&](long long at) { return at == 0 || at == pad || seamshows(sampled, l, first + at); };
     long long bounds[maxseams + 2];
     int count = 0;
     bounds[count++] = pad;

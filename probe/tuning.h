@@ -127,6 +127,12 @@ struct probetuning {
     // stretch of constant bytes: a flat edge of the picture and padding of
     // another value meet there in every row.
     float paddingseam = 2;
+    // Such a seam bounds padding where this share of the sampled rows show
+    // it at least. The rows of a picture all do, but a small input's sample
+    // is much header; an edge of a few rows (a window's title bar, a
+    // twelfth of its rows) is not the padding's. Any share from a tenth to
+    // a third read the tuning files alike.
+    float seamrows = 0.25f;
     // The header may be placed at the left edge or where rows end with the
     // input when that costs no more than this share of a period's worth of
     // unlike bytes against where the bytes change.
