@@ -16,6 +16,7 @@ namespace {
 
 constexpr int neighbourhood = 6;     // a row stride beats every lag this close
 constexpr long long aside = 2;       // how far the quick profile may misplace a dip
+constexpr long long pixelaside = 3;  // or a pixel's bytes, on slanting edges
 constexpr int divisorruns = 128;     // runs that a divisor of a stride is measured on
 
 // Lags added up in one call of the lag-difference path.
@@ -158,18 +159,26 @@ int findstrides(const probesample &sampled, long long laststride, workspace &wor
     // Each dip again, over up to fineruns runs; only its neighbourhood of
     // the profile is measured. In a valley of lags the quick profile may
     // have put the bottom a lag or two aside: the lowest of those is taken.
+    // On the busiest runs of a drawing of flat cells, whose edges slant, it
+    // may have put it a pixel aside: where the lag found does not dip, the
+    // lower of those a pixel aside is asked.
     dip found[maxdips];
     int foundcount = 0;
     for (int i = 0; i < dipcount; i++) {
         long long lag = dips[i].lag;
-        int count = pickruns(sampled, lag + aside + neighbourhood, fineruns, runs);
-        if (count == 0 || lag + aside > laststride)
+        int count = pickruns(sampled, lag + pixelaside + neighbourhood, fineruns, runs);
+        if (count == 0 || lag + pixelaside > laststride)
             continue;
-        measureagain(runs, count, lag - aside - neighbourhood, lag + aside + neighbourhood, profile);
+        measureagain(runs, count, lag - pixelaside - neighbourhood, lag + pixelaside + neighbourhood, profile);
         long long lowest = lag;
         for (long long at = std::max(minstride, lag - aside); at <= lag + aside; at++)
             if (profile[at] < profile[lowest])
                 lowest = at;
+        if (finedepth(profile, lowest) < tuning.mindepth) {
+            lowest = lag - pixelaside >= minstride && profile[lag - pixelaside] < profile[lag + pixelaside]
+                         ? lag - pixelaside
+                         : lag + pixelaside;
+        }
         // A smooth picture's diagonal can tie with the row below even over
         // many bytes; such a lag stays in, ranked lower, for the layouts
         // to settle.

@@ -390,6 +390,38 @@ bytes bands(int width, int height, int rowsperband)
     return out;
 }
 
+// Flat cells about five scattered points, each row padded with 0xff: the
+// cells' edges slant, so that on the busiest runs the rows are alike a
+// pixel aside as often as straight below.
+bytes cells(int width, int height, int padding, unsigned seed)
+{
+    std::minstd_rand random(seed);
+    struct point {
+        int x, y;
+        unsigned char rgb[3];
+    };
+    point points[5];
+    for (point &p : points) {
+        p.x = static_cast<int>(random() % static_cast<unsigned>(width));
+        p.y = static_cast<int>(random() % static_cast<unsigned>(height));
+        for (unsigned char &c : p.rgb)
+            c = static_cast<unsigned char>(random());
+    }
+    auto distance = [](const point &p, int x, int y) { return (p.x - x) * (p.x - x) + (p.y - y) * (p.y - y); };
+    bytes out;
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            const point *nearest = points;
+            for (const point &p : points)
+                if (distance(p, x, y) < distance(*nearest, x, y))
+                    nearest = &p;
+            out.insert(out.end(), nearest->rgb, nearest->rgb + 3);
+        }
+        out.insert(out.end(), static_cast<std::size_t>(padding), 0xff);
+    }
+    return out;
+}
+
 TEST(probestagestrides, thestrideandnotitsmultiple)
 {
     struct stridecase {
@@ -401,6 +433,7 @@ TEST(probestagestrides, thestrideandnotitsmultiple)
         {"photograph", picture(300, 120, 2), 900},
         {"bars", bands(352, 288, 1000), 1056},
         {"bandsofbars", bands(208, 366, 40), 624},
+        {"flatcells", cells(856, 656, 7, 2), 2575},
     };
     for (const stridecase &c : cases) {
         probesample sampled = inmemory(c.data);
