@@ -167,7 +167,7 @@ struct workspace {
     workvector<float> belowdifference;  // per phase: how unlike the byte a row below
     workvector<float> leftdifference;   // per phase: how unlike the left neighbour of the same colour
     workvector<float> zeroshare;        // per phase: share of rows where it is zero, as is the byte below
-    workvector<float> constantshare;    // per phase: share of rows where it equals the byte below and its left byte
+    workvector<float> constantshare;    // per phase: share of rows where it equals the byte below
     workvector<float> scratch;
     workvector<long long> prefix;       // padding bytes before each phase
     workvector<long long> runstarts;    // phases where a run of padding starts

@@ -169,7 +169,8 @@ int findstrides(const probesample &sampled, long long laststride, workspace &wor
         int count = pickruns(sampled, lag + pixelaside + neighbourhood, fineruns, runs);
         if (count == 0 || lag + pixelaside > laststride)
             continue;
-        measureagain(runs, count, lag - pixelaside - neighbourhood, lag + pixelaside + neighbourhood, profile);
+        measureagain(runs, count, std::max(minstride, lag - pixelaside) - neighbourhood, lag + pixelaside + neighbourhood,
+                     profile);
         long long lowest = lag;
         for (long long at = std::max(minstride, lag - aside); at <= lag + aside; at++)
             if (profile[at] < profile[lowest])

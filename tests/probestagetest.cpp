@@ -444,6 +444,32 @@ TEST(probestagestrides, thestrideandnotitsmultiple)
     }
 }
 
+// A cross-hatch tiled every eight pixels, in component rows: the bytes
+// repeat a few apart, so dips stand at the shortest lags searched, and
+// their neighbourhoods are measured again at the very start of the
+// profile.
+TEST(probestagestrides, crosshatchrepeatingeveryfewbytes)
+{
+    const int width = 64, height = 43;
+    const unsigned char ink[3] = {0x65, 0xfe, 0xc8}, ground[3] = {0x6e, 0x63, 0x87};
+    bytes rgb;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            const bool line = x % 8 == y % 8 || x % 8 == 7 - y % 8;
+            rgb.insert(rgb.end(), line ? ink : ground, (line ? ink : ground) + 3);
+        }
+    const bytes rows = rowinterleaved(rgb, width, height);
+    probesample sampled = inmemory(rows);
+    const long long last = laststrideof(sampled);
+    workspace work = makeworkspace(last);
+    dip strides[maxdips];
+    const int count = findstrides(sampled, last, work, strides);
+    for (int i = 0; i < count; i++) {
+        EXPECT_GE(strides[i].lag, minstride);
+        EXPECT_LE(strides[i].lag, last);
+    }
+}
+
 // Flat rows (a gradient from top to bottom) are alike at every lag of
 // whole pixels; where their rows start shows the stride, behind a header
 // and with padding too.
