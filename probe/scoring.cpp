@@ -64,6 +64,15 @@ double edgeevidence(const probesample &sampled, long long first, long long end, 
     return counted > 0 ? std::clamp(total / (16.0 * bytes), -1.0, 1.0) * std::min(1.0, bytes / tuning.edgefullbytes) : 0;
 }
 
+// Whether a header is of a size that formats write (tuning.h says which).
+bool formatheadersize(long long header)
+{
+    for (long long size : {18, 26, 32, 54, 122, 138})
+        if (header == size)
+            return true;
+    return header >= 16 && (header & (header - 1)) == 0;
+}
+
 }  // namespace
 
 double priorscore(const probesample &sampled, const layoutfit &fit, const pixelsseen &pixels, const zeroends &ends,
@@ -77,6 +86,8 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
         score += tuning.exactfit;
     if (g.headerskip == 0)
         score += tuning.noheader;
+    else if (formatheadersize(g.headerskip))
+        score += tuning.formatheader;
     if (g.headerskip > picture)
         score += tuning.headerlongerthanpicture;
     if (g.headerskip == fit.changepoint && fit.changescore > 0)

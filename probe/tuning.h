@@ -179,6 +179,13 @@ struct probetuning {
     // end, header first: a file is usually header + rows exactly.
     double exactfit = 1.5;
     double noheader = 1.0;
+    // Formats write headers of fixed sizes: 18 bytes (TGA), 26, 54, 122 or
+    // 138 (BMP), 32 (Sun raster); capture programs often a block of a power
+    // of two, 16 bytes or more. Where the bytes leave the header's end a few
+    // bytes either way, such a size is likelier. At 0.5 fewer headers came
+    // out right on the tuning files; from 1 to 1.5 about alike; at 2 a
+    // drawing more lost its header.
+    double formatheader = 1.0;
     // A header is short next to the picture it describes.
     double headerlongerthanpicture = -3.0;
     // The header ends where the bytes change from unlike to like the row

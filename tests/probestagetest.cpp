@@ -826,6 +826,28 @@ TEST(probestagescoring, awindowisnotgreyinthewronglayout)
     }
 }
 
+// Where the bytes cannot tell one header from another (a flat grey file),
+// the sizes formats write (BMP, blocks of a power of two) weigh
+// more than a size a few bytes off.
+TEST(probestagescoring, headersofthesizesformatswrite)
+{
+    const bytes data(8192 + 300 * 100 * 3, 0x80);
+    const probesample sampled = inmemory(data);
+    const zeroends ends = findzeroends(sampled);
+    auto scored = [&](int header) {
+        layoutfit fit;
+        fit.g.width = 300;
+        fit.g.height = 90;
+        fit.g.headerskip = header;
+        fit.g.trailing = static_cast<long long>(data.size()) - header - 90 * 900;
+        fit.changepoint = -1;
+        return priorscore(sampled, fit, pixelsseen{}, ends, 1);
+    };
+    const int pairs[][2] = {{54, 52}, {122, 124}, {138, 134}, {128, 130}, {512, 500}, {4096, 4000}};
+    for (const auto &pair : pairs)
+        EXPECT_NEAR(scored(pair[0]) - scored(pair[1]), tuning.formatheader, 1e-9) << pair[0];
+}
+
 // A zone plate: rings whose frequency grows to half a cycle a pixel at the
 // corners, rough along its rows and down its columns alike, but the stride
 // dips deep, as noise never does.
