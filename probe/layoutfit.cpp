@@ -394,6 +394,29 @@ constexpr int maxsplits = 2;
 // may lie past seams of the picture's edge that some rows show.
 constexpr int maxseams = 64;
 
+// Whether the sample's rows pass a test at a phase of the period, in at
+// least share of them: each row whose window holds before bytes ahead of
+// the phase and after bytes from it, up to maxprofilerows. The test sees
+// the bytes from the phase on, and how many of them its window holds.
+template <class rowtest>
+bool rowsshow(const probesample &sampled, const layout &l, long long phase, long long before, long long after,
+              float share, rowtest test)
+{
+    long long rows = 0, passed = 0;
+    for (int w = 0; w < sampled.count && rows < maxprofilerows; w++) {
+        const probewindow &window = sampled.windows[w];
+        long long at = ((phase - window.offset) % l.period + l.period) % l.period;
+        if (at < before)
+            at += l.period;
+        for (; at + after <= window.length && rows < maxprofilerows; at += l.period) {
+            rows++;
+            if (test(window.bytes + at, window.length - at))
+                passed++;
+        }
+    }
+    return rows >= 4 && static_cast<float>(passed) >= share * static_cast<float>(rows);
+}
+
 // Whether the bytes at phases from up to from + length of the period hold
 // one value in each row, in nearly every row of the sample: a writer pads
 // with one value, where a flat panel of a drawing has a colour of three.
@@ -401,20 +424,10 @@ constexpr int maxseams = 64;
 // a flat edge of a colour other than grey differs from one to the next.
 bool onevalue(const probesample &sampled, const layout &l, long long from, long long length)
 {
-    long long rows = 0, alike = 0;
-    for (int w = 0; w < sampled.count && rows < maxprofilerows; w++) {
-        const probewindow &window = sampled.windows[w];
-        long long at = ((from - window.offset) % l.period + l.period) % l.period;
-        for (; at + length <= window.length && rows < maxprofilerows; at += l.period) {
-            const unsigned char *bytes = window.bytes + at;
-            const bool nextrow = l.interleave == INTERROW && at + l.period < window.length;
-            rows++;
-            if (std::all_of(bytes, bytes + length, [&](unsigned char b) { return b == bytes[0]; }) &&
-                (!nextrow || bytes[l.period] == bytes[0]))
-                alike++;
-        }
-    }
-    return rows >= 4 && static_cast<float>(alike) >= tuning.nearlyall * static_cast<float>(rows);
+    return rowsshow(sampled, l, from, 0, length, tuning.nearlyall, [&](const unsigned char *bytes, long long room) {
+        return std::all_of(bytes, bytes + length, [&](unsigned char b) { return b == bytes[0]; }) &&
+               (l.interleave != INTERROW || room <= l.period || bytes[l.period] == bytes[0]);
+    });
 }
 
 // Whether the byte at a phase of the period differs from its left
@@ -423,19 +436,8 @@ bool onevalue(const probesample &sampled, const layout &l, long long from, long 
 // against where a drawing has an edge in a few rows (a title bar's).
 bool seamshows(const probesample &sampled, const layout &l, long long phase)
 {
-    long long rows = 0, changed = 0;
-    for (int w = 0; w < sampled.count && rows < maxprofilerows; w++) {
-        const probewindow &window = sampled.windows[w];
-        long long at = ((phase - window.offset) % l.period + l.period) % l.period;
-        if (at < l.across())
-            at += l.period;
-        for (; at < window.length && rows < maxprofilerows; at += l.period) {
-            rows++;
-            if (window.bytes[at] != window.bytes[at - l.across()])
-                changed++;
-        }
-    }
-    return rows >= 4 && static_cast<float>(changed) >= tuning.seamrows * static_cast<float>(rows);
+    return rowsshow(sampled, l, phase, l.across(), 1, tuning.seamrows,
+                    [&](const unsigned char *bytes, long long) { return bytes[0] != bytes[-l.across()]; });
 }
 
 // Constant padding next to flat edges of the picture (its right edge, and

@@ -175,15 +175,16 @@ int findstrides(const probesample &sampled, long long laststride, workspace &wor
         for (long long at = std::max(minstride, lag - aside); at <= lag + aside; at++)
             if (profile[at] < profile[lowest])
                 lowest = at;
-        if (finedepth(profile, lowest) < tuning.mindepth) {
+        double depth = finedepth(profile, lowest);
+        if (depth < tuning.mindepth) {
             lowest = lag - pixelaside >= minstride && profile[lag - pixelaside] < profile[lag + pixelaside]
                          ? lag - pixelaside
                          : lag + pixelaside;
+            depth = finedepth(profile, lowest);
         }
         // A smooth picture's diagonal can tie with the row below even over
         // many bytes; such a lag stays in, ranked lower, for the layouts
         // to settle.
-        double depth = finedepth(profile, lowest);
         if (depth < tuning.mindepth)
             continue;
         if (!holdsstride(found, foundcount, lowest))
