@@ -440,6 +440,22 @@ bool seamshows(const probesample &sampled, const layout &l, long long phase)
                     [&](const unsigned char *bytes, long long) { return bytes[0] != bytes[-l.across()]; });
 }
 
+// Whether constant padding at the phases from start, length long, holds
+// one value that a picture's flat edges seldom have, and stands apart from
+// the picture on both sides: the picture's last byte before it and first
+// byte after it hold another value in nearly every row, as a photograph's
+// edges do. A flat edge of the padding's own value (a white margin beside
+// padding of 0xff) runs into it in most rows instead, and a border of
+// black, white or near either (a dark frame) stands apart as well.
+bool standsapart(const probesample &sampled, const layout &l, long long start, long long length)
+{
+    return onevalue(sampled, l, start, length) &&
+           rowsshow(sampled, l, start, 1, length + 1, tuning.apartrows, [&](const unsigned char *bytes, long long) {
+               return bytes[0] > tuning.borderdark && bytes[0] < tuning.borderlight && bytes[-1] != bytes[0] &&
+                      bytes[length] != bytes[0];
+           });
+}
+
 // Constant padding next to flat edges of the picture (its right edge, and
 // the left edge of the row after) reads as one stretch; where an edge holds
 // another value than the padding, the bytes change from one to the other
@@ -503,6 +519,8 @@ bool readplan(const probesample &sampled, const layout &l, workspace &work, phas
         return false;
     long long height = findheight(sampled, l, plan, p, work, header);
     fit.padding = plan.padding;
+    const long long pad = l.period - plan.pixelbytes;
+    fit.paddingapart = plan.padding == CONSTANTPADDING && standsapart(sampled, l, (plan.start - pad + l.period) % l.period, pad);
     return setgeometry(sampled, l, plan.pixelbytes, header, height, fit.g);
 }
 

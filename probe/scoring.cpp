@@ -103,7 +103,7 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
     if (g.rowskip > 0 && fit.padding == ZEROPADDING)
         score += tuning.zeropaddingseen;
     if (g.rowskip > 0 && fit.padding == CONSTANTPADDING)
-        score += tuning.constantpaddingseen;
+        score += tuning.constantpaddingseen + (fit.paddingapart ? tuning.constantpaddingapart : 0);
     if (g.rowskip > layoutof(g).imagebytes(g.width))
         score += tuning.paddingbeyondpicture;
     if (g.width % 8 == 0)

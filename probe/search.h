@@ -238,6 +238,7 @@ struct layoutfit {
     long long changepoint = 0;    // where the bytes change from unlike to like the row below
     double changescore = 0;       // how clearly they do
     bool exact = false;           // the exact fit, not the reading the bytes favour
+    bool paddingapart = false;    // constant padding unlike the picture's bytes on both sides
 };
 
 // Fits the layout to the bytes: the reading the bytes themselves favour;

@@ -133,6 +133,14 @@ struct probetuning {
     // twelfth of its rows) is not the padding's. Any share from a tenth to
     // a third read the tuning files alike.
     float seamrows = 0.25f;
+    // Constant padding stands apart from the picture where the bytes on
+    // both sides of it differ from its value in this share of the rows, and
+    // its value lies between these two: a picture's borders and margins are
+    // black, white or near either (a dark frame, paper), seldom a grey
+    // between, which fill patterns of memory are.
+    float apartrows = 0.9f;
+    int borderdark = 0x20;
+    int borderlight = 0xe0;
     // The header may be placed at the left edge or where rows end with the
     // input when that costs no more than this share of a period's worth of
     // unlike bytes against where the bytes change.
@@ -209,6 +217,9 @@ struct probetuning {
     double noisypaddingseen = 2.5;
     double zeropaddingseen = 2.5;
     double constantpaddingseen = 1.5;
+    // One constant that the picture's bytes on both sides differ from in
+    // nearly every row is as sure as zeros: no flat edge runs into it.
+    double constantpaddingapart = 1.0;
     // Widths and heights are often round, and the standard video and
     // display sizes are common.
     double roundwidth = 0.3;

@@ -654,6 +654,17 @@ TEST(probestagescoring, flatedgeorpaddingasthepriorssay)
     ASSERT_GE(findgeometries(inmemory(oddzeros), candidates), 1);
     EXPECT_EQ(candidates[0].width, 209);
     EXPECT_EQ(candidates[0].rowskip, 18);
+    // Another value by an odd amount, unlike the photograph's bytes on both
+    // sides in every row: no flat edge runs into it, so it is as sure as
+    // zeros.
+    bytes oddconstant;
+    for (std::size_t k = 0; k < components.size(); k += 209) {
+        oddconstant.insert(oddconstant.end(), components.begin() + static_cast<long>(k), components.begin() + static_cast<long>(k + 209));
+        oddconstant.insert(oddconstant.end(), 11, 0xc3);
+    }
+    ASSERT_GE(findgeometries(inmemory(oddconstant), candidates), 1);
+    EXPECT_EQ(candidates[0].width, 209);
+    EXPECT_EQ(candidates[0].rowskip, 11);
 }
 
 // Zero padding, and the first row of a white picture unlike the second
