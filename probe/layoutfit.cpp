@@ -197,6 +197,7 @@ struct rowplan {
     long long pixelbytes = 0;
     paddingkind padding = NOPADDING;
     bool startknown = false;  // the start is where the padding ends or the picture's left edge seems to be
+    bool edgeclear = false;   // the picture's left edge stands out in every row, where no padding is
 };
 
 // Noisy padding is taken first, as a picture seldom looks like it; then
@@ -245,6 +246,14 @@ bool planrow(const phaseprofile &p, const layout &l, workspace &work, bool const
     float typical = median(work.scratch.data(), period);
     plan.start = strongestat;
     plan.startknown = strongest > tuning.leftedge * typical + 1;
+    // An edge shows clearly where it is far above the typical seam, and
+    // the bytes on both sides of it change from row to row, as a picture's
+    // last and first columns do: a line drawn down a flat drawing, or a
+    // black border beside a photograph, keeps a side the same all the way
+    // down.
+    const long long before = (strongestat + period - 1) % period;
+    plan.edgeclear = strongest > tuning.clearleftedge * typical + 1 && p.constant[strongestat] < tuning.edgesides &&
+                     p.constant[before] < tuning.edgesides;
     return true;
 }
 
@@ -338,6 +347,8 @@ long long findheader(const probesample &sampled, const layout &l, const rowplan 
         consider(plan.start % l.period, l.period);
     if (!sampled.streamcut)
         consider(sampled.size % stride, stride);
+    // A clear left edge outweighs a change that is hardly clearer than none.
+    fit.changeoverruled = plan.edgeclear && anywhere.score <= allowance && anywhere.header % l.period != plan.start % l.period;
     return best.header;
 }
 

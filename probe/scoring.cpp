@@ -92,6 +92,8 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
         score += tuning.headerlongerthanpicture;
     if (g.headerskip == fit.changepoint && fit.changescore > 0)
         score += tuning.headerchange;
+    if (g.headerskip == fit.changepoint && fit.changescore > 0 && fit.changeoverruled)
+        score += tuning.leftedgemissed;
     if (g.rowskip == 0)
         score += tuning.nopadding;
     else if (alignedpadding(layoutof(g).period, g.rowskip))

@@ -239,6 +239,7 @@ struct layoutfit {
     double changescore = 0;       // how clearly they do
     bool exact = false;           // the exact fit, not the reading the bytes favour
     bool paddingapart = false;    // constant padding unlike the picture's bytes on both sides
+    bool changeoverruled = false; // the picture's clear left edge outweighs where the bytes change
 };
 
 // Fits the layout to the bytes: the reading the bytes themselves favour;

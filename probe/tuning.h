@@ -122,6 +122,11 @@ struct probetuning {
     // The left edge of a picture shows when its seam is this many times the
     // typical one (plus 1).
     float leftedge = 1.5f;
+    // It shows clearly at this many times the typical seam (plus 1), where
+    // the bytes on either side of it are the same as the byte below in
+    // less than this share of the rows.
+    float clearleftedge = 4;
+    float edgesides = 0.5f;
     // Constant padding starts where the bytes differ from their left
     // neighbour of the same colour by this much on average, within a
     // stretch of constant bytes: a flat edge of the picture and padding of
@@ -199,6 +204,14 @@ struct probetuning {
     // The header ends where the bytes change from unlike to like the row
     // below: measured, so it counts wherever it agrees.
     double headerchange = 1.0;
+    // Where the bytes change hardly more clearly than not at all (by
+    // headerallowance), away from where the picture's left edge shows
+    // clearly in every row, the reading that ends the header at the change
+    // is less likely: measured across all rows, the edge outweighs a first
+    // row unlike the second, which is as often the picture's own top edge
+    // as a header's end. At -1 three photographs and a drawing fewer came
+    // right on the tuning files; at -3 as many as at -2.
+    double leftedgemissed = -2.0;
     // Rows are stored as they are, unless the writer aligns them.
     double nopadding = 1.0;
     // Writers pad a row to align its stride: to 2 bytes (Sun raster), 4

@@ -837,6 +837,24 @@ TEST(probestagescoring, awindowisnotgreyinthewronglayout)
     }
 }
 
+// A photograph whose first row starts unlike the second, as a header's
+// end would, with noise after its last row: the picture's left edge, clear
+// in every row, says the rows start at the file's start all the same.
+TEST(probestagescoring, theleftedgeoverrulesatopedgelikeaheader)
+{
+    bytes data = padded(320, 240, 0, 0, 0, false);
+    for (std::size_t k = 0; k < 24; k++)
+        data[k] = static_cast<unsigned char>(255 - data[k]);
+    std::minstd_rand random(6);
+    for (int k = 0; k < 198; k++)
+        data.push_back(static_cast<unsigned char>(random()));
+    geometry candidates[maxcandidates];
+    ASSERT_GE(findgeometries(inmemory(data), candidates), 1);
+    EXPECT_EQ(candidates[0].width, 320);
+    EXPECT_EQ(candidates[0].headerskip, 0);
+    EXPECT_EQ(candidates[0].height, 240);
+}
+
 // Where the bytes cannot tell one header from another (a flat grey file),
 // the sizes formats write (BMP, blocks of a power of two) weigh
 // more than a size a few bytes off.
