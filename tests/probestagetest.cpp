@@ -646,23 +646,22 @@ TEST(probestagescoring, flatedgeorpaddingasthepriorssay)
     EXPECT_EQ(candidates[0].rowskip, 4);
     // Zeros after every component row, by an amount no alignment asks
     // for: rare, but a photograph that ends in six black columns is rarer.
-    bytes components = rowinterleaved(picture(209, 267, 9), 209, 267), oddzeros;
-    for (std::size_t k = 0; k < components.size(); k += 209) {
-        oddzeros.insert(oddzeros.end(), components.begin() + static_cast<long>(k), components.begin() + static_cast<long>(k + 209));
-        oddzeros.insert(oddzeros.end(), 18, 0);
-    }
-    ASSERT_GE(findgeometries(inmemory(oddzeros), candidates), 1);
+    const bytes components = rowinterleaved(picture(209, 267, 9), 209, 267);
+    auto paddedcomponents = [&](std::size_t count, unsigned char value) {
+        bytes out;
+        for (std::size_t k = 0; k < components.size(); k += 209) {
+            out.insert(out.end(), components.begin() + static_cast<long>(k), components.begin() + static_cast<long>(k + 209));
+            out.insert(out.end(), count, value);
+        }
+        return out;
+    };
+    ASSERT_GE(findgeometries(inmemory(paddedcomponents(18, 0)), candidates), 1);
     EXPECT_EQ(candidates[0].width, 209);
     EXPECT_EQ(candidates[0].rowskip, 18);
     // Another value by an odd amount, unlike the photograph's bytes on both
     // sides in every row: no flat edge runs into it, so it is as sure as
     // zeros.
-    bytes oddconstant;
-    for (std::size_t k = 0; k < components.size(); k += 209) {
-        oddconstant.insert(oddconstant.end(), components.begin() + static_cast<long>(k), components.begin() + static_cast<long>(k + 209));
-        oddconstant.insert(oddconstant.end(), 11, 0xc3);
-    }
-    ASSERT_GE(findgeometries(inmemory(oddconstant), candidates), 1);
+    ASSERT_GE(findgeometries(inmemory(paddedcomponents(11, 0xc3)), candidates), 1);
     EXPECT_EQ(candidates[0].width, 209);
     EXPECT_EQ(candidates[0].rowskip, 11);
 }
