@@ -452,12 +452,13 @@ bool seamshows(const probesample &sampled, const layout &l, long long phase)
 }
 
 // Whether constant padding at the phases from start, length long, holds
-// one value that a picture's flat edges seldom have, and stands apart from
-// the picture on both sides: the picture's last byte before it and first
-// byte after it hold another value in nearly every row, as a photograph's
-// edges do. A flat edge of the padding's own value (a white margin beside
-// padding of 0xff) runs into it in most rows instead, and a border of
-// black, white or near either (a dark frame) stands apart as well.
+// one grey value and stands apart from the picture on both sides: the
+// picture's last byte before it and first byte after it hold another value
+// in nearly every row, as a photograph's edges do. A flat edge of the
+// padding's own value (a white margin beside padding of 0xff) runs into it
+// in most rows instead. A border of black, white or near either (a dark
+// frame) stands apart from a photograph just as padding does, so those
+// values say nothing.
 bool standsapart(const probesample &sampled, const layout &l, long long start, long long length)
 {
     return onevalue(sampled, l, start, length) &&

@@ -230,8 +230,9 @@ struct probetuning {
     double noisypaddingseen = 2.5;
     double zeropaddingseen = 2.5;
     double constantpaddingseen = 1.5;
-    // One constant that the picture's bytes on both sides differ from in
-    // nearly every row is as sure as zeros: no flat edge runs into it.
+    // One grey value that the picture's bytes on both sides differ from in
+    // nearly every row (layoutfit.cpp) is as sure as zeros: no flat edge
+    // runs into it.
     double constantpaddingapart = 1.0;
     // Widths and heights are often round, and the standard video and
     // display sizes are common.
