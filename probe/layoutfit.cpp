@@ -320,6 +320,7 @@ long long findheader(const probesample &sampled, const layout &l, const rowplan 
     long long end = std::min({first.length - stride - 1, label + edgesearch + stride, room});
     fit.changepoint = plan.padding != NOPADDING ? firstfrom(label, plan.start % l.period, l.period) : label;
     fit.changescore = 0;
+    fit.changeoverruled = false;  // a profile made again past a long header asks anew
     if (end < 1 || end <= label)
         return fit.changepoint;
     double *sums = work.sums.data();

@@ -91,9 +91,7 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
     if (g.headerskip > picture)
         score += tuning.headerlongerthanpicture;
     if (g.headerskip == fit.changepoint && fit.changescore > 0)
-        score += tuning.headerchange;
-    if (g.headerskip == fit.changepoint && fit.changescore > 0 && fit.changeoverruled)
-        score += tuning.leftedgemissed;
+        score += tuning.headerchange + (fit.changeoverruled ? tuning.leftedgemissed : 0);
     if (g.rowskip == 0)
         score += tuning.nopadding;
     else if (alignedpadding(layoutof(g).period, g.rowskip))
