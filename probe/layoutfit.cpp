@@ -453,19 +453,16 @@ bool seamshows(const probesample &sampled, const layout &l, long long phase)
 }
 
 // Whether constant padding at the phases from start, length long, holds
-// one grey value and stands apart from the picture on both sides: the
-// picture's last byte before it and first byte after it hold another value
-// in nearly every row, as a photograph's edges do. A flat edge of the
-// padding's own value (a white margin beside padding of 0xff) runs into it
-// in most rows instead. A border of black, white or near either (a dark
-// frame) stands apart from a photograph just as padding does, so those
-// values say nothing.
+// one value and stands apart from the picture on both sides: the picture's
+// last byte before it and first byte after it hold another value in nearly
+// every row, as a photograph's edges do. A flat edge of the padding's own
+// value runs into it in most rows instead: paper's white margins lie on
+// both sides of a drawing, and a frame goes round a picture.
 bool standsapart(const probesample &sampled, const layout &l, long long start, long long length)
 {
     return onevalue(sampled, l, start, length) &&
            rowsshow(sampled, l, start, 1, length + 1, tuning.apartrows, [&](const unsigned char *bytes, long long) {
-               return bytes[0] > tuning.borderdark && bytes[0] < tuning.borderlight && bytes[-1] != bytes[0] &&
-                      bytes[length] != bytes[0];
+               return bytes[-1] != bytes[0] && bytes[length] != bytes[0];
            });
 }
 

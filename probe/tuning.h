@@ -139,13 +139,8 @@ struct probetuning {
     // a third read the tuning files alike.
     float seamrows = 0.25f;
     // Constant padding stands apart from the picture where the bytes on
-    // both sides of it differ from its value in this share of the rows, and
-    // its value lies between these two: a picture's borders and margins are
-    // black, white or near either (a dark frame, paper), seldom a grey
-    // between, which fill patterns of memory are.
+    // both sides of it differ from its value in this share of the rows.
     float apartrows = 0.9f;
-    int borderdark = 0x20;
-    int borderlight = 0xe0;
     // The header may be placed at the left edge or where rows end with the
     // input when that costs no more than this share of a period's worth of
     // unlike bytes against where the bytes change.
@@ -230,9 +225,12 @@ struct probetuning {
     double noisypaddingseen = 2.5;
     double zeropaddingseen = 2.5;
     double constantpaddingseen = 1.5;
-    // One grey value that the picture's bytes on both sides differ from in
+    // One value that the picture's bytes on both sides differ from in
     // nearly every row (layoutfit.cpp) is as sure as zeros: no flat edge
-    // runs into it.
+    // runs into it. A picture with a flat edge on one side only, of one
+    // value in every row and as wide as the padding, reads as padding too:
+    // no tuning file came out worse for it, and eight more with padding of
+    // 0xff to whole pixels came out right.
     double constantpaddingapart = 1.0;
     // Widths and heights are often round, and the standard video and
     // display sizes are common.

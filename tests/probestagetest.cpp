@@ -628,22 +628,36 @@ TEST(probestagelayout, hardedgesneartheendarenottrailingbytes)
 
 // ---- Scoring -------------------------------------------------------------------
 
-// A white right edge is as constant as padding; with a stride of whole
-// pixels the file is more likely rows exactly, and the exact fit wins. The
-// same white bytes where whole pixels need them are padding.
+// A white right edge that the picture's white left edge runs into (paper
+// with margins) is as constant as padding; with a stride of whole pixels
+// the file is more likely rows exactly, and the exact fit wins. The same
+// white bytes where whole pixels need them are padding, and so are white
+// bytes that the picture's bytes on both sides differ from in every row,
+// whole pixels or not: no flat edge of the picture runs into them.
 TEST(probestagescoring, flatedgeorpaddingasthepriorssay)
 {
-    bytes edge = padded(300, 100, 0, 0, 0, false);
-    for (int y = 0; y < 100; y++)
-        std::fill_n(edge.begin() + y * 900 + 870, 30, 255);
-    bytes padding = padded(300, 100, 0, 4, 0xff, false);
+    struct whitecase {
+        const char *name;
+        bytes data;
+        int width, rowskip;
+    };
+    bytes margins = padded(300, 100, 0, 0, 0, false);
+    for (int y = 0; y < 100; y++) {
+        std::fill_n(margins.begin() + y * 900, 30, 255);
+        std::fill_n(margins.begin() + y * 900 + 870, 30, 255);
+    }
+    const whitecase cases[] = {
+        {"white margins on both sides", margins, 300, 0},
+        {"white padding to whole pixels that stands apart", padded(290, 100, 0, 30, 0xff, false), 290, 30},
+        {"white padding of a byte more than whole pixels", padded(300, 100, 0, 4, 0xff, false), 300, 4},
+    };
     geometry candidates[maxcandidates];
-    ASSERT_GE(findgeometries(inmemory(edge), candidates), 1);
-    EXPECT_EQ(candidates[0].width, 300);
-    EXPECT_EQ(candidates[0].rowskip, 0);
-    ASSERT_GE(findgeometries(inmemory(padding), candidates), 1);
-    EXPECT_EQ(candidates[0].width, 300);
-    EXPECT_EQ(candidates[0].rowskip, 4);
+    for (const whitecase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(findgeometries(inmemory(c.data), candidates), 1);
+        EXPECT_EQ(candidates[0].width, c.width);
+        EXPECT_EQ(candidates[0].rowskip, c.rowskip);
+    }
     // Zeros after every component row, by an amount no alignment asks
     // for: rare, but a photograph that ends in six black columns is rarer.
     const bytes components = rowinterleaved(picture(209, 267, 9), 209, 267);
