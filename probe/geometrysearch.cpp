@@ -56,8 +56,9 @@ public:
 // row-interleaved data. Besides each reading, its slips: rows from where
 // the bytes change; all the rows the input holds; for padded rows in step
 // with the input's size but for a row or more taken as header, all the
-// rows after the header its size leaves; and the header that leaves black
-// bands of one height at the top and bottom.
+// rows after the header its size leaves; the header that leaves black
+// bands of one height at the top and bottom; and the padding that leaves
+// black bands of one width at the sides.
 void readstrides(const probesample &sampled, long long label, const dip *strides, int stridecount,
                  long long laststride, const zeroends &ends, workspace &work, readinglist &list)
 {
@@ -75,6 +76,7 @@ void readstrides(const probesample &sampled, long long label, const dip *strides
             const long long balanced = balancedheader(ends, stride, sampled.size);
             for (int f = 0; f < fitcount; f++) {
                 list.add(fits[f]);
+                list.add(withsidesbalanced(sampled, fits[f]));
                 if (fits[f].changepoint <= INT_MAX)
                     list.add(withheader(fits[f], fits[f].changepoint, sampled.size));
                 list.add(withheader(fits[f], fits[f].g.headerskip, sampled.size));

@@ -599,6 +599,117 @@ zeroends findzeroends(const probesample &sampled)
     return ends;
 }
 
+namespace {
+
+// How many pixels (samples, in component rows) of a row are black from
+// its start, stepping by step pixels, up to most.
+long long blackrun(const unsigned char *first, const layout &l, long long step, long long most)
+{
+    const long long across = l.across(), component = l.componentstep();
+    long long run = 0;
+    for (const unsigned char *at = first; run < most; run++, at += step * across)
+        if (at[0] != 0 || at[component] != 0 || at[2 * component] != 0)
+            break;
+    return run;
+}
+
+// The value most of count values share, and how many share it.
+long long commonest(long long *values, int count, int &shared)
+{
+    std::sort(values, values + count);
+    long long best = -1;
+    shared = 0;
+    for (int k = 0, run = 1; k < count; k++, run++)
+        if (k + 1 == count || values[k + 1] != values[k]) {
+            if (run > shared) {
+                shared = run;
+                best = values[k];
+            }
+            run = 0;
+        }
+    return best;
+}
+
+}  // namespace
+
+sidebands findsidebands(const probesample &sampled, const geometry &g)
+{
+    sidebands bands;
+    const layout l = layoutof(g);
+    const long long stride = l.stride(), width = g.width;
+    const long long most = width / 3;  // wider black runs are dark rows, not bands
+    const long long last = (width - 1) * l.across();
+    long long left[maxbandrows], right[maxbandrows];
+    int rows = 0;
+    const int perwindow = (maxbandrows + sampled.count - 1) / std::max(1, sampled.count);
+    for (int w = 0; w < sampled.count && rows < maxbandrows; w++) {
+        const probewindow &window = sampled.windows[w];
+        // The picture's rows that lie whole in the window, every so many.
+        const long long begin = std::max(window.offset, static_cast<long long>(g.headerskip));
+        long long row = (begin - g.headerskip + stride - 1) / stride;
+        const long long end = std::min(window.offset + window.length, g.headerskip + g.height * stride);
+        const long long inwindow = (end - g.headerskip) / stride - row;
+        if (inwindow <= 0)
+            continue;
+        const long long step = std::max(1LL, inwindow / perwindow);
+        for (int taken = 0; taken < perwindow && row * stride + g.headerskip + stride <= end && rows < maxbandrows;
+             taken++, row += step) {
+            const unsigned char *first = window.bytes + (g.headerskip + row * stride - window.offset);
+            const long long l0 = blackrun(first, l, 1, most), r0 = blackrun(first + last, l, -1, most);
+            if (l0 < most && r0 < most) {
+                left[rows] = l0;
+                right[rows] = r0;
+                rows++;
+            }
+        }
+    }
+    if (rows < tuning.bandrows)
+        return bands;
+    int leftshared = 0, rightshared = 0;
+    const long long l1 = commonest(left, rows, leftshared), r1 = commonest(right, rows, rightshared);
+    const float needed = tuning.bandshare * static_cast<float>(rows);
+    if (static_cast<float>(leftshared) >= needed)
+        bands.left = l1;
+    if (static_cast<float>(rightshared) >= needed)
+        bands.right = r1;
+    return bands;
+}
+
+namespace {
+
+bool isband(long long run, long long width)
+{
+    return run >= std::max(tuning.sidebandwidth, width / tuning.sidebandparts);
+}
+
+}  // namespace
+
+bool balancedsides(const probesample &sampled, const geometry &g)
+{
+    const sidebands bands = findsidebands(sampled, g);
+    return isband(bands.left, g.width) && bands.left == bands.right;
+}
+
+layoutfit withsidesbalanced(const probesample &sampled, const layoutfit &fit)
+{
+    if (fit.padding == CONSTANTPADDING || fit.padding == NOISYPADDING)
+        return fit;
+    const sidebands bands = findsidebands(sampled, fit.g);
+    const long long extra = bands.right - bands.left;
+    layoutfit balanced = fit;
+    geometry &g = balanced.g;
+    const layout l = layoutof(g);
+    const long long rowskip = g.rowskip + extra * l.unit();
+    if (extra <= 0 || !isband(bands.left, g.width - extra) || !alignedpadding(l.period, rowskip))
+        return fit;
+    g.width -= static_cast<int>(extra);
+    g.rowskip = static_cast<int>(rowskip);
+    balanced.padding = ZEROPADDING;
+    balanced.exact = false;
+    balanced.paddingapart = false;
+    return balanced;
+}
+
 bool balancedbands(const geometry &g, const zeroends &ends)
 {
     const long long stride = rowstride(g);

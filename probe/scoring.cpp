@@ -31,6 +31,8 @@ namespace {
 // The alignments a writer pads a stride to.
 constexpr long long alignments[] = {2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 4096};
 
+}  // namespace
+
 bool alignedpadding(long long stride, long long padding)
 {
     for (long long alignment : alignments)
@@ -38,6 +40,8 @@ bool alignedpadding(long long stride, long long padding)
             return true;
     return false;
 }
+
+namespace {
 
 // How unlike the bytes from first up to end are to those shift away, from
 // -1 to 1, threshold being what picture bytes differ by; 0 where none of
@@ -116,6 +120,8 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
     score += tuning.edgebytes * edgeevidence(sampled, end, sampled.size, -stride, threshold);
     if (balancedbands(g, ends))
         score += tuning.balancedbands;
+    if (balancedsides(sampled, g))
+        score += tuning.balancedsides;
     if (g.height < 8)
         score += tuning.fewrows;
     if (g.width < 16)

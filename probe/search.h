@@ -266,6 +266,27 @@ zeroends findzeroends(const probesample &sampled);
 // trailing bytes of zeros.
 bool balancedbands(const geometry &g, const zeroends &ends);
 
+// The black bands at the left and right of g's picture, in pixels
+// (samples, in component rows): as many black at each end of its rows
+// as most of them are, where most rows that are not largely black agree
+// exactly; -1 where they do not. Pillarboxed video and framed pictures
+// have two as wide, the same in every row.
+struct sidebands {
+    long long left = -1;
+    long long right = -1;
+};
+inline constexpr int maxbandrows = 48;
+sidebands findsidebands(const probesample &sampled, const geometry &g);
+
+// Whether g leaves black bands as wide as each other at its picture's
+// sides, each wide enough to be one (tuning.h says how wide).
+bool balancedsides(const probesample &sampled, const geometry &g);
+
+// fit with as much of its right black band taken for padding of zeros as
+// leaves the bands balanced, where that pads the rows as a writer aligns
+// them; fit itself where it does not.
+layoutfit withsidesbalanced(const probesample &sampled, const layoutfit &fit);
+
 // The header that leaves the bands of balancedbands, with as many rows as
 // the input holds after it, for rows of stride bytes; -1 where there is
 // none.
@@ -278,6 +299,10 @@ long long balancedheader(const zeroends &ends, long long stride, long long size)
 // what the bytes said of their pixels and the stride at which they repeat
 // most (firstlag); -1 when nothing could be judged.
 double roughness(const probesample &sampled, const geometry &g, long long reach, const pixelsseen &pixels, long long firstlag);
+
+// Whether a writer pads a row of stride bytes (or samples) by padding to
+// align it: by less than the alignment.
+bool alignedpadding(long long stride, long long padding);
 
 // A reading scored by the priors of how raw files are made, by what the
 // bytes said of their pixels, and by how its header and trailing bytes

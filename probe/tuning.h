@@ -141,6 +141,12 @@ struct probetuning {
     // Constant padding stands apart from the picture where the bytes on
     // both sides of it differ from its value in this share of the rows.
     float apartrows = 0.9f;
+    // Black bands at a picture's sides (findsidebands) are as wide in this
+    // share of the sampled rows that are not largely black, at least this
+    // many of them: a photograph's first column is seldom black, a text's
+    // first letters reach the margin in a few rows only.
+    float bandshare = 0.75f;
+    int bandrows = 8;
     // The header may be placed at the left edge or where rows end with the
     // input when that costs no more than this share of a period's worth of
     // unlike bytes against where the bytes change.
@@ -256,6 +262,18 @@ struct probetuning {
     // and change to like bytes (measured above) a band shows just as well.
     // Any weight from 1.5 to 6 read the tuning files alike.
     double balancedbands = 2.5;
+    // So do black bands at the sides, in pillarboxed video and framed
+    // pictures: the reading that leaves them as wide as each other, each
+    // at least sidebandwidth pixels, is likelier than one that takes part
+    // of the right band for picture or for padding of zeros, which it
+    // looks just like. A band counts from sidebandwidth pixels and a
+    // fiftieth of the width (pillarboxes are a tenth or more): one black
+    // pixel at each side of a symmetric pattern, read three times as wide
+    // in component rows, is no band. Any weight from 1.5 to 4 read the
+    // tuning files alike.
+    double balancedsides = 2.5;
+    long long sidebandwidth = 2;
+    long long sidebandparts = 25;
     // Three-byte pixels or component rows showed in the bytes
     // (pixelsize.cpp): the layout that makes them. It is set to outweigh,
     // in most such drawings, how much smoother a near-grey drawing in pixel

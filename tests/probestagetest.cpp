@@ -680,6 +680,44 @@ TEST(probestagescoring, flatedgeorpaddingasthepriorssay)
     EXPECT_EQ(candidates[0].rowskip, 11);
 }
 
+// Black bands at both sides of a picture (a pillarbox, a frame) come as
+// wide as each other: zero padding after the right one reads as padding,
+// and a frame with none reads as picture, not as a narrower picture with
+// padding.
+TEST(probestagescoring, sidebandsasaframehasthem)
+{
+    struct bandcase {
+        const char *name;
+        bool interrow;
+        int width, band, padding;
+    };
+    const bandcase cases[] = {
+        {"pixel rows padded", false, 124, 10, 12},
+        {"component rows padded", true, 176, 18, 16},
+        {"pixel rows framed", false, 128, 10, 0},
+    };
+    for (const bandcase &c : cases) {
+        SCOPED_TRACE(c.name);
+        bytes rgb = picture(c.width, 90, 9);
+        for (int y = 0; y < 90; y++)
+            for (int x = 0; x < c.width; x++)
+                if (x < c.band || x >= c.width - c.band || y < c.band || y >= 90 - c.band)
+                    std::fill_n(rgb.begin() + 3 * (y * c.width + x), 3, 0);
+        const long run = c.interrow ? c.width : 3 * c.width;  // bytes of a row, or of a component row
+        const bytes rows = c.interrow ? rowinterleaved(rgb, c.width, 90) : rgb;
+        bytes data;
+        for (auto at = rows.begin(); at != rows.end(); at += run) {
+            data.insert(data.end(), at, at + run);
+            data.insert(data.end(), static_cast<std::size_t>(c.padding), 0);
+        }
+        geometry candidates[maxcandidates];
+        ASSERT_GE(findgeometries(inmemory(data), candidates), 1);
+        EXPECT_EQ(candidates[0].interleave, c.interrow ? INTERROW : INTERPIXEL);
+        EXPECT_EQ(candidates[0].width, c.width);
+        EXPECT_EQ(candidates[0].rowskip, c.padding);
+    }
+}
+
 // Zero padding, and the first row of a white picture unlike the second
 // in a busy stretch at its right edge, as a header would be: the padded
 // rows line up with the input's size all the same, and the lines offer
