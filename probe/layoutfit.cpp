@@ -407,9 +407,11 @@ constexpr int maxsplits = 2;
 constexpr int maxseams = 64;
 
 // Whether the sample's rows pass a test at a phase of the period, in at
-// least share of them: each row whose window holds before bytes ahead of
-// the phase and after bytes from it, up to maxprofilerows. The test sees
-// the bytes from the phase on, and how many of them its window holds.
+// least share of them, or in all but one: each row whose window holds
+// before bytes ahead of the phase and after bytes from it, up to
+// maxprofilerows. The rows run over the header too, which a short input's
+// sample holds a good share of. The test sees the bytes from the phase
+// on, and how many of them its window holds.
 template <class rowtest>
 bool rowsshow(const probesample &sampled, const layout &l, long long phase, long long before, long long after,
               float share, rowtest test)
@@ -426,7 +428,7 @@ bool rowsshow(const probesample &sampled, const layout &l, long long phase, long
                 passed++;
         }
     }
-    return rows >= 4 && static_cast<float>(passed) >= share * static_cast<float>(rows);
+    return rows >= 4 && static_cast<float>(passed) >= std::min(share * static_cast<float>(rows), static_cast<float>(rows) - 1.5f);
 }
 
 // Whether the bytes at phases from up to from + length of the period hold
@@ -530,7 +532,9 @@ bool readplan(const probesample &sampled, const layout &l, workspace &work, phas
     long long height = findheight(sampled, l, plan, p, work, header);
     fit.padding = plan.padding;
     const long long pad = l.period - plan.pixelbytes;
-    fit.paddingapart = plan.padding == CONSTANTPADDING && standsapart(sampled, l, (plan.start - pad + l.period) % l.period, pad);
+    const long long first = (plan.start - pad + l.period) % l.period;
+    fit.paddingonevalue = plan.padding == CONSTANTPADDING && onevalue(sampled, l, first, pad);
+    fit.paddingapart = fit.paddingonevalue && standsapart(sampled, l, first, pad);
     return setgeometry(sampled, l, plan.pixelbytes, header, height, fit.g);
 }
 

@@ -107,7 +107,7 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
         score += tuning.noisypaddingseen;
     if (g.rowskip > 0 && fit.padding == ZEROPADDING)
         score += tuning.zeropaddingseen;
-    if (g.rowskip > 0 && fit.padding == CONSTANTPADDING)
+    if (g.rowskip > 0 && fit.padding == CONSTANTPADDING && fit.paddingonevalue)
         score += tuning.constantpaddingseen + (fit.paddingapart ? tuning.constantpaddingapart : 0);
     if (g.rowskip > layoutof(g).imagebytes(g.width))
         score += tuning.paddingbeyondpicture;

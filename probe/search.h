@@ -238,6 +238,7 @@ struct layoutfit {
     long long changepoint = 0;    // where the bytes change from unlike to like the row below
     double changescore = 0;       // how clearly they do
     bool exact = false;           // the exact fit, not the reading the bytes favour
+    bool paddingonevalue = false; // constant padding of one value, not a colour of three
     bool paddingapart = false;    // constant padding unlike the picture's bytes on both sides
     bool changeoverruled = false; // the picture's clear left edge outweighs where the bytes change
 };

@@ -227,7 +227,10 @@ struct probetuning {
     // (no picture looks like it) and zeros (black edges exactly as wide as
     // the padding are rarer than padding, even by an odd amount) are the
     // surest; one other constant the least (white margins and the last
-    // colour bar look just like it).
+    // colour bar look just like it). Bytes that stay the same down the rows
+    // but hold a colour of three (874a20 874a20 ...) are a flat edge of the
+    // picture, not padding, which a writer fills with one value: they get
+    // nothing (at -1, a drawing fewer came out right on the tuning files).
     double noisypaddingseen = 2.5;
     double zeropaddingseen = 2.5;
     double constantpaddingseen = 1.5;

@@ -630,13 +630,14 @@ TEST(probestagelayout, hardedgesneartheendarenottrailingbytes)
 
 // A white right edge that the picture's white left edge runs into (paper
 // with margins) is as constant as padding; with a stride of whole pixels
-// the file is more likely rows exactly, and the exact fit wins. The same
-// white bytes where whole pixels need them are padding, and so are white
-// bytes that the picture's bytes on both sides differ from in every row,
-// whole pixels or not: no flat edge of the picture runs into them.
+// the file is more likely rows exactly, and the exact fit wins, as it does
+// for a flat edge of a colour, which no writer pads with. The same white
+// bytes where whole pixels need them are padding, and so are white bytes
+// that the picture's bytes on both sides differ from in every row, whole
+// pixels or not: no flat edge of the picture runs into them.
 TEST(probestagescoring, flatedgeorpaddingasthepriorssay)
 {
-    struct whitecase {
+    struct rightedgecase {
         const char *name;
         bytes data;
         int width, rowskip;
@@ -646,13 +647,19 @@ TEST(probestagescoring, flatedgeorpaddingasthepriorssay)
         std::fill_n(margins.begin() + y * 900, 30, 255);
         std::fill_n(margins.begin() + y * 900 + 870, 30, 255);
     }
-    const whitecase cases[] = {
+    bytes colouredge = padded(480, 100, 0, 0, 0, false);
+    const unsigned char colour[3] = {0x87, 0x4a, 0x20};
+    for (int y = 0; y < 100; y++)
+        for (int x = 476; x < 480; x++)
+            std::copy_n(colour, 3, colouredge.begin() + 3 * (y * 480 + x));
+    const rightedgecase cases[] = {
         {"white margins on both sides", margins, 300, 0},
+        {"a flat edge of a colour, not of one value", colouredge, 480, 0},
         {"white padding to whole pixels that stands apart", padded(290, 100, 0, 30, 0xff, false), 290, 30},
         {"white padding of a byte more than whole pixels", padded(300, 100, 0, 4, 0xff, false), 300, 4},
     };
     geometry candidates[maxcandidates];
-    for (const whitecase &c : cases) {
+    for (const rightedgecase &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_GE(findgeometries(inmemory(c.data), candidates), 1);
         EXPECT_EQ(candidates[0].width, c.width);
