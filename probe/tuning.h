@@ -156,6 +156,17 @@ struct probetuning {
     // a higher mark keeps a busy last row of the picture, and the rows
     // below a hard edge across it (a roof line differs by about 40).
     float trailingmark = 48;
+    // A byte is unlike the byte a row away by its difference up to a cap,
+    // so that a few hard edges do not outweigh the rest. Noise differs by
+    // 85 on average; capped at 64 it gives about 50, under a busy
+    // picture's mark (twice its typical difference and 8: some 58), and
+    // trailing noise after such a picture looked like more of its rows. At
+    // 96 it gives about 65: 5 more photographs came out right on the tuning
+    // files, and a drawing and a container lost a last row unlike the row
+    // above. At the header's end the cap stays at 64: raised there too (to
+    // 128), it cost five drawings.
+    float headercap = 64;
+    float trailingcap = 96;
 
     // ---- Scoring (scoring.cpp, geometrysearch.cpp)
     // The best reading must come out smoother than this share of what two

@@ -612,18 +612,33 @@ TEST(probestagelayout, paddingofeverykindandtheheader)
 
 // Hard edges across the picture's last rows (a roof line, say) make them
 // unlike the rows above, but far less than trailing noise is: they stay
-// rows of the picture.
-TEST(probestagelayout, hardedgesneartheendarenottrailingbytes)
+// rows of the picture. Noise after a busy picture (grain of +-30, whose
+// rows differ by some 25) is trailing bytes all the same, though every
+// byte of it differs from the row above by hardly more than the picture's
+// own bytes often do.
+TEST(probestagelayout, trailingbytesandthepicturesownlastrows)
 {
     bytes edge = padded(300, 100, 0, 0, 0, false);
     for (std::size_t k = 97 * 900; k < edge.size(); k++)
         if (k / 900 != 98)
             edge[k] = static_cast<unsigned char>(std::min(255, edge[k] + 42));
-    probesample sampled = inmemory(edge);
-    workspace work = makeworkspace(laststrideof(sampled));
-    layoutfit fits[maxfits];
-    ASSERT_GE(fitlayout(sampled, {INTERPIXEL, 900}, 0, work, fits), 1);
-    EXPECT_EQ(fits[0].g.height, 100);
+    bytes busy = padded(300, 100, 0, 0, 0, false);
+    std::minstd_rand random(7);
+    for (unsigned char &b : busy)
+        b = static_cast<unsigned char>(std::clamp(static_cast<int>(b) + static_cast<int>(random() % 61) - 30, 0, 255));
+    for (int k = 0; k < 900 + 200; k++)
+        busy.push_back(static_cast<unsigned char>(random()));
+    const struct {
+        const char *name;
+        bytes data;
+    } cases[] = {{"hard edges in the last rows", edge}, {"noise after a busy picture", busy}};
+    for (const auto &c : cases) {
+        probesample sampled = inmemory(c.data);
+        workspace work = makeworkspace(laststrideof(sampled));
+        layoutfit fits[maxfits];
+        ASSERT_GE(fitlayout(sampled, {INTERPIXEL, 900}, 0, work, fits), 1) << c.name;
+        EXPECT_EQ(fits[0].g.height, 100) << c.name;
+    }
 }
 
 // ---- Scoring -------------------------------------------------------------------
