@@ -258,9 +258,10 @@ bool planrow(const phaseprofile &p, const layout &l, workspace &work, bool const
 }
 
 // How unlike the byte at row is to the byte a row away (shift: down or
-// up), its difference counted up to cap, less what picture bytes differ by. A zero among zeros, on both sides
-// and a row away, counts nothing: a header of zeros longer than a row is
-// as like itself a row on as a picture is, and must not pass for one.
+// up), its difference counted up to cap, less what picture bytes differ
+// by. A zero among zeros, on both sides and a row away, counts nothing: a
+// header of zeros longer than a row is as like itself a row on as a
+// picture is, and must not pass for one.
 float unlikeness(const unsigned char *row, long long shift, float threshold, float cap)
 {
     if (row[0] == 0 && row[shift] == 0 && row[-1] == 0 && row[1] == 0)
@@ -428,7 +429,8 @@ bool rowsshow(const probesample &sampled, const layout &l, long long phase, long
                 passed++;
         }
     }
-    return rows >= 4 && static_cast<float>(passed) >= std::min(share * static_cast<float>(rows), static_cast<float>(rows) - 1.5f);
+    const float counted = static_cast<float>(rows);
+    return rows >= 4 && static_cast<float>(passed) >= std::min(share * counted, counted - 1.5f);
 }
 
 // Whether the bytes at phases from up to from + length of the period hold
@@ -454,18 +456,17 @@ bool seamshows(const probesample &sampled, const layout &l, long long phase)
                     [&](const unsigned char *bytes, long long) { return bytes[0] != bytes[-l.across()]; });
 }
 
-// Whether constant padding at the phases from start, length long, holds
-// one value and stands apart from the picture on both sides: the picture's
-// last byte before it and first byte after it hold another value in nearly
-// every row, as a photograph's edges do. A flat edge of the padding's own
-// value runs into it in most rows instead: paper's white margins lie on
-// both sides of a drawing, and a frame goes round a picture.
+// Whether padding of one value at the phases from start, length long,
+// stands apart from the picture on both sides: the picture's last byte
+// before it and first byte after it hold another value in nearly every
+// row, as a photograph's edges do. A flat edge of the padding's own value
+// runs into it in most rows instead: paper's white margins lie on both
+// sides of a drawing, and a frame goes round a picture.
 bool standsapart(const probesample &sampled, const layout &l, long long start, long long length)
 {
-    return onevalue(sampled, l, start, length) &&
-           rowsshow(sampled, l, start, 1, length + 1, tuning.apartrows, [&](const unsigned char *bytes, long long) {
-               return bytes[-1] != bytes[0] && bytes[length] != bytes[0];
-           });
+    return rowsshow(sampled, l, start, 1, length + 1, tuning.apartrows, [&](const unsigned char *bytes, long long) {
+        return bytes[-1] != bytes[0] && bytes[length] != bytes[0];
+    });
 }
 
 // Constant padding next to flat edges of the picture (its right edge, and
