@@ -711,7 +711,6 @@ layoutfit withsidesbalanced(const probesample &sampled, const layoutfit &fit)
     g.rowskip = static_cast<int>(rowskip);
     balanced.padding = ZEROPADDING;
     balanced.exact = false;
-    balanced.paddingapart = false;
     return balanced;
 }
 

@@ -281,9 +281,10 @@ struct probetuning {
     // at least sidebandwidth pixels, is likelier than one that takes part
     // of the right band for picture or for padding of zeros, which it
     // looks just like. A band counts from sidebandwidth pixels and a
-    // fiftieth of the width (pillarboxes are a tenth or more): one black
-    // pixel at each side of a symmetric pattern, read three times as wide
-    // in component rows, is no band. Any weight from 1.5 to 4 read the
+    // twenty-fifth of the width (sidebandparts; pillarboxes are a tenth or
+    // more): from a fiftieth, one black pixel at each side of a symmetric
+    // pattern, read three times as wide in component rows, passed for
+    // bands and a pattern was lost. Any weight from 1.5 to 4 read the
     // tuning files alike.
     double balancedsides = 2.5;
     long long sidebandwidth = 2;
