@@ -78,6 +78,18 @@ bool formatheadersize(long long header)
     return header >= 16 && (header & (header - 1)) == 0;
 }
 
+// Whether the header's bytes, as far as the sample holds them from the
+// start, are all one value other than zero.
+bool fillheader(const probesample &sampled, long long header)
+{
+    const probewindow *window = sampled.count > 0 ? &sampled.windows[0] : nullptr;
+    if (header < 2 || window == nullptr || window->offset != 0)
+        return false;
+    const long long seen = std::min(header, window->length);
+    const unsigned char first = window->bytes[0];
+    return first != 0 && std::all_of(window->bytes, window->bytes + seen, [&](unsigned char b) { return b == first; });
+}
+
 }  // namespace
 
 double priorscore(const probesample &sampled, const layoutfit &fit, const pixelsseen &pixels, const zeroends &ends,
@@ -95,6 +107,8 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
         score += tuning.formatheader;
     if (g.headerskip > picture)
         score += tuning.headerlongerthanpicture;
+    if (fillheader(sampled, g.headerskip))
+        score += tuning.fillheader;
     if (g.headerskip == fit.changepoint && fit.changescore > 0)
         score += tuning.headerchange + (fit.changeoverruled ? tuning.leftedgemissed : 0);
     if (g.rowskip == 0)
@@ -127,8 +141,10 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
         score += tuning.fewrows;
     if (g.width < 16)
         score += tuning.fewcolumns;
-    if (g.width > 16LL * g.height || g.height > 16LL * g.width)
+    if (g.width > tuning.stripratio * g.height || g.height > tuning.stripratio * g.width)
         score += tuning.strip;
+    if (g.width > tuning.longstripratio * g.height || g.height > tuning.longstripratio * g.width)
+        score += tuning.longstrip;
     // Component rows count for the readings whose component rows are as
     // long as those that showed: not for one a third as long, which a
     // greyish picture's rows, each all but the same three times over, make

@@ -213,6 +213,12 @@ struct probetuning {
     double formatheader = 1.0;
     // A header is short next to the picture it describes.
     double headerlongerthanpicture = -3.0;
+    // A header holds fields, or zeros where it reserves room; one other
+    // value throughout (0xff, say) is the fill that follows a picture, as
+    // erased flash leaves it, or the picture's own flat top. At -1 three
+    // drawings more came out right on the tuning files (white on top,
+    // 0xff after the last row), at -0.5 one; at -2 as at -1.
+    double fillheader = -1.0;
     // The header ends where the bytes change from unlike to like the row
     // below: measured, so it counts wherever it agrees.
     double headerchange = 1.0;
@@ -261,7 +267,16 @@ struct probetuning {
     // than tall or taller than wide.
     double fewrows = -2.0;
     double fewcolumns = -2.0;
+    long long stripratio = 16;
     double strip = -1.0;
+    // A strip 128 times wider than tall, or taller than wide, is rarer
+    // still: every short picture behind a long header in the tuning files
+    // is under 128, and a picture whose rows repeat (a checkerboard) reads
+    // as smooth at a multiple of its stride, as such a strip. At -1 two
+    // patterns fewer came out right on the tuning files, at -2 one fewer;
+    // from -3 to -6 alike.
+    long long longstripratio = 128;
+    double longstrip = -3.0;
     // The header's bytes and those after the last row are unlike the row
     // next to them, as picture bytes are not: measured, from -1 (as alike
     // as picture) to 1 (clearly unlike). Zeros next to zeros say nothing, so

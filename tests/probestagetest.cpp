@@ -972,6 +972,42 @@ TEST(probestagescoring, azoneplateisapicturehoweverrough)
     EXPECT_EQ(candidates[0].height, height);
 }
 
+// A checkerboard of 16-pixel squares, rows exactly: every 32 rows repeat
+// the first, so a stride of 32 rows reads as smooth as the picture itself,
+// as a strip 746 times wider than tall; no picture is made that way.
+TEST(probestagescoring, arepeatingpictureisnotalongstrip)
+{
+    const int width = 70, height = 96;
+    const unsigned char colours[2][3] = {{0x9a, 0xf6, 0x85}, {0x8b, 0x48, 0x2d}};
+    bytes rgb;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            const unsigned char *colour = colours[(x / 16 + y / 16) % 2];
+            rgb.insert(rgb.end(), colour, colour + 3);
+        }
+    geometry candidates[maxcandidates];
+    ASSERT_GE(findgeometries(inmemory(rgb), candidates), 1);
+    EXPECT_EQ(candidates[0].width, width);
+    EXPECT_EQ(candidates[0].height, height);
+}
+
+// A picture on white, rows exactly, then fill of 0xff: read with the fill
+// taken for a header, the rows fit the input exactly and the white top
+// looks as much like the fill as the white bottom does. A writer's header
+// holds fields, not the fill, so the fill trails the picture.
+TEST(probestagescoring, fillafterthepictureisnotaheader)
+{
+    const int width = 320, height = 120;
+    const bytes photograph = picture(width, height / 2, 3);
+    bytes rgb(static_cast<std::size_t>(3 * width * height + 238), 0xff);
+    std::copy(photograph.begin(), photograph.end(), rgb.begin() + 3 * width * height / 4);
+    geometry candidates[maxcandidates];
+    ASSERT_GE(findgeometries(inmemory(rgb), candidates), 1);
+    EXPECT_EQ(candidates[0].width, width);
+    EXPECT_EQ(candidates[0].headerskip, 0);
+    EXPECT_EQ(candidates[0].height, height);
+}
+
 // ---- Report ----------------------------------------------------------------------
 
 TEST(probestagereport, wordsforpaddingandheader)
