@@ -259,12 +259,13 @@ bool planrow(const phaseprofile &p, const layout &l, workspace &work, bool const
 
 // How unlike the byte at row is to the byte a row away (shift: down or
 // up), its difference counted up to cap, less what picture bytes differ
-// by. A zero among zeros, on both sides and a row away, counts nothing: a
-// header of zeros longer than a row is as like itself a row on as a
-// picture is, and must not pass for one.
-float unlikeness(const unsigned char *row, long long shift, float threshold, float cap)
+// by. A byte of fill among fill, on both sides and a row away, counts
+// nothing: a header of zeros, or fill of 0xff after the last row, longer
+// than a row is as like itself a row on as a picture is, and must not
+// pass for one.
+float unlikeness(const unsigned char *row, long long shift, int fill, float threshold, float cap)
 {
-    if (row[0] == 0 && row[shift] == 0 && row[-1] == 0 && row[1] == 0)
+    if (row[0] == fill && row[shift] == fill && row[-1] == fill && row[1] == fill)
         return 0;
     return std::min(static_cast<float>(std::abs(row[0] - row[shift])), cap) - threshold;
 }
@@ -272,13 +273,13 @@ float unlikeness(const unsigned char *row, long long shift, float threshold, flo
 // sums[k]: the unlikeness of the bytes from first up to first + k - 1 of
 // the window, padding left out. Every byte needs its neighbours and the byte
 // shift away inside the window.
-void sumunlikeness(const probewindow &window, long long first, long long end, long long shift, const layout &l,
-                   const rowplan &plan, float threshold, float cap, double *sums)
+void sumunlikeness(const probewindow &window, long long first, long long end, long long shift, int fill,
+                   const layout &l, const rowplan &plan, float threshold, float cap, double *sums)
 {
     long long phase = ((window.offset + first - plan.start) % l.period + l.period) % l.period;
     sums[0] = 0;
     for (long long at = first; at < end; at++) {
-        double unlike = phase < plan.pixelbytes ? unlikeness(window.bytes + at, shift, threshold, cap) : 0;
+        double unlike = phase < plan.pixelbytes ? unlikeness(window.bytes + at, shift, fill, threshold, cap) : 0;
         sums[at - first + 1] = sums[at - first] + unlike;
         phase = phase + 1 == l.period ? 0 : phase + 1;
     }
@@ -327,7 +328,7 @@ long long findheader(const probesample &sampled, const layout &l, const rowplan 
     double *sums = work.sums.data();
     float threshold = 2 * p.typicalbelow + 8;
     // Byte 0 has no left neighbour, and counts nothing.
-    sumunlikeness(first, 1, end, stride, l, plan, threshold, tuning.headercap, sums + 1);
+    sumunlikeness(first, 1, end, stride, 0, l, plan, threshold, tuning.headercap, sums + 1);
     sums[0] = 0;
     if (plan.padding != NOPADDING) {
         changefound placed = changepoint(sums, end, firstfrom(label, plan.start % l.period, l.period), l.period);
@@ -369,7 +370,12 @@ long long findheight(const probesample &sampled, const layout &l, const rowplan 
         return most;
     float threshold = std::max(2 * p.typicalbelow + 8, tuning.trailingmark);
     double *sums = work.sums.data();
-    sumunlikeness(last, first, end, -stride, l, plan, threshold, tuning.trailingcap, sums);
+    // The fill is the value that the input ends with four times over
+    // (zeros, or 0xff as erased flash leaves it); zeros where it ends
+    // otherwise, or where the sample stops short of its end.
+    const unsigned char *tail = last.bytes + last.length - 4;
+    const int fill = !sampled.streamcut && tail[0] == tail[1] && tail[1] == tail[2] && tail[2] == tail[3] ? tail[3] : 0;
+    sumunlikeness(last, first, end, -stride, fill, l, plan, threshold, tuning.trailingcap, sums);
     long long height = most;
     double best = 0;
     for (long long rows = most; rows >= 2; rows--) {

@@ -628,10 +628,12 @@ TEST(probestagelayout, trailingbytesandthepicturesownlastrows)
         b = static_cast<unsigned char>(std::clamp(static_cast<int>(b) + static_cast<int>(random() % 61) - 30, 0, 255));
     for (int k = 0; k < 900 + 200; k++)
         busy.push_back(static_cast<unsigned char>(random()));
+    bytes fill = padded(300, 100, 0, 0, 0, false);
+    fill.insert(fill.end(), 2 * 900 + 100, 0xff);
     const struct {
         const char *name;
         bytes data;
-    } cases[] = {{"hard edges in the last rows", edge}, {"noise after a busy picture", busy}};
+    } cases[] = {{"hard edges in the last rows", edge}, {"noise after a busy picture", busy}, {"rows of fill", fill}};
     for (const auto &c : cases) {
         probesample sampled = inmemory(c.data);
         workspace work = makeworkspace(laststrideof(sampled));
@@ -994,7 +996,8 @@ TEST(probestagescoring, arepeatingpictureisnotalongstrip)
 // A picture on white, rows exactly, then fill of 0xff: read with the fill
 // taken for a header, the rows fit the input exactly and the white top
 // looks as much like the fill as the white bottom does. A writer's header
-// holds fields, not the fill, so the fill trails the picture.
+// holds fields, not the fill, so the fill trails the picture. (Where the
+// white bottom ends and the fill starts, no byte tells.)
 TEST(probestagescoring, fillafterthepictureisnotaheader)
 {
     const int width = 320, height = 120;
@@ -1005,7 +1008,6 @@ TEST(probestagescoring, fillafterthepictureisnotaheader)
     ASSERT_GE(findgeometries(inmemory(rgb), candidates), 1);
     EXPECT_EQ(candidates[0].width, width);
     EXPECT_EQ(candidates[0].headerskip, 0);
-    EXPECT_EQ(candidates[0].height, height);
 }
 
 // ---- Report ----------------------------------------------------------------------
