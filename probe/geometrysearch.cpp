@@ -57,7 +57,8 @@ public:
 // the bytes change; all the rows the input holds; for padded rows in step
 // with the input's size but for a row or more taken as header, all the
 // rows after the header its size leaves; the header that leaves black
-// bands of one height at the top and bottom; and the padding that leaves
+// bands of one height at the top and bottom; the header of zeros that
+// takes in the zeros the input starts with; and the padding that leaves
 // black bands of one width at the sides.
 void readstrides(const probesample &sampled, long long label, const dip *strides, int stridecount,
                  long long laststride, const zeroends &ends, workspace &work, readinglist &list)
@@ -74,6 +75,7 @@ void readstrides(const probesample &sampled, long long label, const dip *strides
             const long long stride = layouts[k].stride();
             const long long exactheader = sampled.size % stride;
             const long long balanced = balancedheader(ends, stride, sampled.size);
+            const long long zeros = zeroheader(ends, stride, sampled.size);
             for (int f = 0; f < fitcount; f++) {
                 list.add(fits[f]);
                 list.add(withsidesbalanced(sampled, fits[f]));
@@ -85,6 +87,8 @@ void readstrides(const probesample &sampled, long long label, const dip *strides
                     list.add(withheader(fits[f], exactheader, sampled.size));
                 if (balanced >= label && balanced <= INT_MAX)
                     list.add(withheader(fits[f], balanced, sampled.size));
+                if (zeros >= label && zeros <= INT_MAX)
+                    list.add(withheader(fits[f], zeros, sampled.size));
             }
         }
     }
@@ -150,15 +154,23 @@ bool rankreadings(const probesample &sampled, const probesample &picture, double
     for (int i = 0; i < list.count; i++)
         reach = std::max(reach, rowstride(list.readings[i].fit.g));
     int judged = 0;
-    double smoothest = 1e300;
+    // Roughness is measured against the smoothest reading of enough rows
+    // and columns to say anything: a reading two pixels wide, the rest of
+    // each row taken for padding, can come out smoother than any picture.
+    double smoothest = 1e300, measure = -1;
     for (int i = 0; i < list.count; i++) {
         reading &r = list.readings[i];
         r.roughness = roughness(picture, r.fit.g, reach, pixels, first.lag);
         if (r.roughness >= 0) {
             list.readings[judged++] = r;
             smoothest = std::min(smoothest, r.roughness);
+            if (r.fit.g.width >= tuning.fewcolumnsbelow && r.fit.g.height >= tuning.fewrowsbelow &&
+                (measure < 0 || r.roughness < measure))
+                measure = r.roughness;
         }
     }
+    if (measure < 0)
+        measure = smoothest;
     list.count = judged;
     const double limit = first.depth >= tuning.clearrepeat ? tuning.maxroughnessrepeating : tuning.maxroughness;
     if (judged == 0 || smoothest > limit * random)
@@ -166,7 +178,7 @@ bool rankreadings(const probesample &sampled, const probesample &picture, double
     double best = -1e300;
     for (int i = 0; i < list.count; i++) {
         reading &r = list.readings[i];
-        const double rougher = std::min(tuning.rougherfully, r.roughness / std::max(smoothest, 0.01) - 1);
+        const double rougher = std::min(tuning.rougherfully, std::max(0.0, r.roughness / std::max(measure, 0.01) - 1));
         r.score = -tuning.smoothness * rougher + priorscore(sampled, r.fit, pixels, ends, r.roughness);
         best = std::max(best, r.score);
     }

@@ -728,6 +728,19 @@ bool balancedbands(const geometry &g, const zeroends &ends)
     return top >= stride && bottom >= stride && std::abs(top - bottom) <= stride / 4;
 }
 
+bool zerorowsontop(const geometry &g, const zeroends &ends)
+{
+    return ends.top - g.headerskip >= rowstride(g) && !balancedbands(g, ends);
+}
+
+long long zeroheader(const zeroends &ends, long long stride, long long size)
+{
+    if (ends.top < stride || stride <= 0)
+        return -1;
+    const long long r = size % stride;
+    return ends.top < r ? -1 : r + (ends.top - r) / stride * stride;
+}
+
 long long balancedheader(const zeroends &ends, long long stride, long long size)
 {
     if (ends.top < stride || ends.bottom < stride || stride <= 0)

@@ -135,11 +135,13 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
     score += tuning.edgebytes * edgeevidence(sampled, end, sampled.size, -stride, threshold);
     if (balancedbands(g, ends))
         score += tuning.balancedbands;
+    if (zerorowsontop(g, ends))
+        score += tuning.zerorowsontop;
     if (balancedsides(sampled, g))
         score += tuning.balancedsides;
-    if (g.height < 8)
+    if (g.height < tuning.fewrowsbelow)
         score += tuning.fewrows;
-    if (g.width < 16)
+    if (g.width < tuning.fewcolumnsbelow)
         score += tuning.fewcolumns;
     if (g.width > tuning.stripratio * g.height || g.height > tuning.stripratio * g.width)
         score += tuning.strip;

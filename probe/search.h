@@ -293,6 +293,15 @@ layoutfit withsidesbalanced(const probesample &sampled, const layoutfit &fit);
 // none.
 long long balancedheader(const zeroends &ends, long long stride, long long size);
 
+// Whether g's picture starts with a whole row of zeros that run on from
+// the input's start, with no band of one height at its bottom to pair it.
+bool zerorowsontop(const geometry &g, const zeroends &ends);
+
+// The header of zeros that takes in all the zeros at the input's start
+// but part of a row, with as many rows as the input holds after it; -1
+// where the zeros are shorter than a row.
+long long zeroheader(const zeroends &ends, long long stride, long long size);
+
 // ---- Scoring ---------------------------------------------------------------
 
 // How unlike their neighbours right and below the samples of g are, on

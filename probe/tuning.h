@@ -263,8 +263,11 @@ struct probetuning {
     double roundwidth = 0.3;
     double standardsize = 1.0;
     // A picture is seldom a strip: a few rows or columns (under 8 and 16:
-    // the smoothness of so few samples says little), or sixteen times wider
+    // the smoothness of so few samples says little, and they are no
+    // measure of the other readings' roughness), or sixteen times wider
     // than tall or taller than wide.
+    long long fewrowsbelow = 8;
+    long long fewcolumnsbelow = 16;
     double fewrows = -2.0;
     double fewcolumns = -2.0;
     long long stripratio = 16;
@@ -291,6 +294,13 @@ struct probetuning {
     // and change to like bytes (measured above) a band shows just as well.
     // Any weight from 1.5 to 6 read the tuning files alike.
     double balancedbands = 2.5;
+    // A header of zeros takes in the zeros after it: a picture that starts
+    // with a whole row of zeros, run on from the input's start and unpaired
+    // by a band at the bottom, is less likely than one behind a longer
+    // header. With the reading that ends the header where the zeros end
+    // offered, at 0 a photograph fewer came out right on the tuning files
+    // than at -0.5; at -1 as many.
+    double zerorowsontop = -0.5;
     // So do black bands at the sides, in pillarboxed video and framed
     // pictures: the reading that leaves them as wide as each other, each
     // at least sidebandwidth pixels, is likelier than one that takes part

@@ -1010,6 +1010,52 @@ TEST(probestagescoring, fillafterthepictureisnotaheader)
     EXPECT_EQ(candidates[0].headerskip, 0);
 }
 
+// A short picture behind a header of zeros many rows long, not whole rows
+// of it: the zeros say nothing of where the picture starts, but a writer's
+// header of zeros takes them all in, and the rows then fit the input.
+TEST(probestagescoring, aheaderofzerostakesinthezeros)
+{
+    const bytes photograph = picture(500, 14, 5);
+    bytes data(7000, 0);
+    for (int y = 0; y < 14; y++) {
+        data.insert(data.end(), photograph.begin() + 1500 * y, photograph.begin() + 1500 * (y + 1));
+        data.push_back(0xff);
+    }
+    geometry candidates[maxcandidates];
+    ASSERT_GE(findgeometries(inmemory(data), candidates), 1);
+    EXPECT_EQ(candidates[0].width, 500);
+    EXPECT_EQ(candidates[0].headerskip, 7000);
+    EXPECT_EQ(candidates[0].height, 14);
+}
+
+// A drawing of flat blocks on grey behind a header of zeros: read two
+// pixels wide, the rest of each row taken for padding, its rows come out
+// smoother than any picture, and every reading of enough columns to say
+// anything looked equally rough beside it; the priors then took a stride
+// of three rows.
+TEST(probestagescoring, afewcolumnssaylittleofsmoothness)
+{
+    std::minstd_rand random(1);
+    const unsigned char colours[5][3] = {{0, 0, 0xcc}, {0, 0, 0x99}, {0x10, 0x10, 0x10}, {0xff, 0xff, 0xff}, {0x33, 0x66, 0x99}};
+    const int width = 160, height = 174;
+    bytes rgb(3 * width * height, 0xc0);
+    for (int k = 0; k < 12; k++) {
+        const int x0 = static_cast<int>(random() % width), y0 = static_cast<int>(random() % height);
+        const int x1 = std::min(width, x0 + 10 + static_cast<int>(random() % 70));
+        const int y1 = std::min(height, y0 + 10 + static_cast<int>(random() % 70));
+        const unsigned char *colour = colours[random() % 5];
+        for (int y = y0; y < y1; y++)
+            for (int x = x0; x < x1; x++)
+                std::copy(colour, colour + 3, rgb.begin() + 3 * (y * width + x));
+    }
+    bytes data(4096, 0);
+    data.insert(data.end(), rgb.begin(), rgb.end());
+    geometry candidates[maxcandidates];
+    ASSERT_GE(findgeometries(inmemory(data), candidates), 1);
+    EXPECT_EQ(candidates[0].width, width);
+    EXPECT_EQ(candidates[0].height, height);
+}
+
 // ---- Report ----------------------------------------------------------------------
 
 TEST(probestagereport, wordsforpaddingandheader)
