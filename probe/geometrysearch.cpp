@@ -77,6 +77,7 @@ void readstrides(const probesample &sampled, long long label, const dip *strides
             const long long balanced = balancedheader(ends, stride, sampled.size);
             const long long zeros = zeroheader(ends, stride, sampled.size);
             for (int f = 0; f < fitcount; f++) {
+                list.add(withcopiedpadding(sampled, fits[f]));
                 list.add(fits[f]);
                 list.add(withsidesbalanced(sampled, fits[f]));
                 if (fits[f].changepoint <= INT_MAX)

@@ -129,6 +129,7 @@ bool lookslikepadding(const phaseprofile &p, long long phase, paddingkind kind)
     case CONSTANTPADDING:
         return p.rows >= 4 && p.constant[phase] >= nearlyall;
     case NOPADDING:
+    case COPIEDPADDING:
         break;
     }
     return false;
@@ -718,6 +719,77 @@ layoutfit withsidesbalanced(const probesample &sampled, const layoutfit &fit)
     balanced.padding = ZEROPADDING;
     balanced.exact = false;
     return balanced;
+}
+
+namespace {
+
+constexpr long long maxcopiedrows = 64;  // rows looked at in a window
+
+}  // namespace
+
+long long copiedpadding(const probesample &sampled, const geometry &g)
+{
+    if (g.interleave != INTERPIXEL || g.height < 2)
+        return 0;
+    const long long stride = rowstride(g);
+    if (stride <= maxcopied)
+        return 0;
+    // Of the sampled rows with the next row's start in the same window: how
+    // many end in a copy of it, for each length, and how many of those
+    // copies differ from the bytes before them (a flat row, or a flat edge,
+    // ends in bytes like the next row's start whatever they are) and from
+    // the copy in the row sampled before (a frame of one colour at both
+    // sides ends each row in its next row's start).
+    long long rows = 0, copies[maxcopied + 1] = {}, unlike[maxcopied + 1] = {}, changed[maxcopied + 1] = {};
+    const unsigned char *previous = nullptr;
+    for (int w = 0; w < sampled.count; w++) {
+        const probewindow &window = sampled.windows[w];
+        const long long begin = std::max(window.offset, static_cast<long long>(g.headerskip));
+        const long long first = (begin - g.headerskip + stride - 1) / stride;
+        const long long inwindow = (window.offset + window.length - g.headerskip) / stride - first;
+        const long long step = std::max(1LL, inwindow / maxcopiedrows);
+        for (long long row = first; row < g.height - 1; row += step) {
+            const long long nextstart = g.headerskip + (row + 1) * stride;
+            if (nextstart + maxcopied > window.offset + window.length)
+                break;
+            const unsigned char *next = window.bytes + (nextstart - window.offset);
+            rows++;
+            for (long long k = 1; k <= maxcopied; k++)
+                if (std::equal(next - k, next, next)) {
+                    copies[k]++;
+                    unlike[k] += std::equal(next - 2 * k, next - k, next) ? 0 : 1;
+                    changed[k] += previous != nullptr && !std::equal(previous, previous + k, next) ? 1 : 0;
+                }
+            previous = next;
+        }
+    }
+    if (rows < tuning.copiedrows)
+        return 0;
+    for (long long k = maxcopied; k >= 1; k--)
+        if (static_cast<double>(copies[k]) >= tuning.nearlyall * static_cast<double>(rows) &&
+            static_cast<double>(std::min(unlike[k], changed[k])) >= tuning.copiedunlike * static_cast<double>(rows))
+            return k;
+    return 0;
+}
+
+layoutfit withcopiedpadding(const probesample &sampled, const layoutfit &fit)
+{
+    const long long copied = copiedpadding(sampled, fit.g);
+    if (copied == 0 || copied < fit.g.rowskip)
+        return fit;
+    layoutfit padded = fit;
+    if (copied == fit.g.rowskip) {
+        if (fit.padding != NOISYPADDING)
+            padded.padding = COPIEDPADDING;
+        return padded;
+    }
+    geometry &g = padded.g;
+    const long long stride = rowstride(g);
+    g.width = static_cast<int>((stride - copied) / 3);
+    g.rowskip = static_cast<int>(stride - 3LL * g.width);
+    padded.padding = COPIEDPADDING;
+    padded.exact = false;
+    return padded;
 }
 
 bool balancedbands(const geometry &g, const zeroends &ends)

@@ -50,6 +50,8 @@ std::string paddingwords(const probesample &sampled, const geometry &g)
         std::snprintf(words, sizeof words, " (all 0x%02x)", first);
         return words;
     }
+    if (copiedpadding(sampled, g) == g.rowskip)
+        return " (next row's start)";
     return " (other bytes)";
 }
 

@@ -121,6 +121,8 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
         score += tuning.noisypaddingseen;
     if (g.rowskip > 0 && fit.padding == ZEROPADDING)
         score += tuning.zeropaddingseen;
+    if (g.rowskip > 0 && fit.padding == COPIEDPADDING)
+        score += tuning.copiedpaddingseen;
     if (g.rowskip > 0 && fit.padding == CONSTANTPADDING && fit.paddingonevalue)
         score += tuning.constantpaddingseen + (fit.paddingapart ? tuning.constantpaddingapart : 0);
     if (g.rowskip > layoutof(g).imagebytes(g.width))

@@ -229,7 +229,7 @@ struct phaseprofile {
 };
 
 // What a padding's bytes are.
-enum paddingkind { NOPADDING, ZEROPADDING, CONSTANTPADDING, NOISYPADDING };
+enum paddingkind { NOPADDING, ZEROPADDING, CONSTANTPADDING, NOISYPADDING, COPIEDPADDING };
 
 // One reading of a layout: where its samples lie, and the evidence.
 struct layoutfit {
@@ -287,6 +287,18 @@ bool balancedsides(const probesample &sampled, const geometry &g);
 // leaves the bands balanced, where that pads the rows as a writer aligns
 // them; fit itself where it does not.
 layoutfit withsidesbalanced(const probesample &sampled, const layoutfit &fit);
+
+// How many bytes at the end of each of g's rows (pixels in rows, at most
+// maxcopied) repeat the first bytes of the row after it, in nearly every
+// row and not the same bytes in all: padding that a writer filled from
+// the next row of its buffer. 0 where none do.
+inline constexpr long long maxcopied = 8;
+long long copiedpadding(const probesample &sampled, const geometry &g);
+
+// fit with the bytes that copiedpadding finds taken for padding, where it
+// took them for picture, or marked as copied, where it took them for
+// padding already; fit itself where they are not found.
+layoutfit withcopiedpadding(const probesample &sampled, const layoutfit &fit);
 
 // The header that leaves the bands of balancedbands, with as many rows as
 // the input holds after it, for rows of stride bytes; -1 where there is

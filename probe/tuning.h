@@ -250,6 +250,18 @@ struct probetuning {
     // nothing (at -1, a drawing fewer came out right on the tuning files).
     double noisypaddingseen = 2.5;
     double zeropaddingseen = 2.5;
+    // Padding that repeats the first bytes of the next row, in nearly every
+    // row (layoutfit.cpp): a writer that pads each row from a buffer of
+    // whole rows copies them (ffmpeg's XWD writer does). Read as picture,
+    // the copy is a column as smooth as the one beside it; no picture
+    // repeats the next row's start at its end, row after row, unless its
+    // rows or edges are flat (a gradient from top to bottom, a frame of one
+    // colour), which the copies' differing from the bytes before them and
+    // from row to row rules out (in half the rows at least, of copiedrows
+    // or more).
+    double copiedpaddingseen = 2.5;
+    long long copiedrows = 8;
+    double copiedunlike = 0.5;
     double constantpaddingseen = 1.5;
     // One value that the picture's bytes on both sides differ from in
     // nearly every row (layoutfit.cpp) is as sure as zeros: no flat edge

@@ -643,6 +643,36 @@ TEST(probestagelayout, trailingbytesandthepicturesownlastrows)
     }
 }
 
+// Rows padded from a buffer of whole rows: each row's padding repeats the
+// first bytes of the row after it, which read as picture make a column as
+// smooth as the one beside it. A frame of one colour at both sides ends
+// each row in bytes like the next row's start too, and is picture.
+TEST(probestagelayout, paddingcopiedfromthenextrow)
+{
+    const int width = 300, height = 100;
+    const bytes rgb = picture(width, height, 6);
+    bytes copied;
+    for (int y = 0; y < height; y++) {
+        const auto row = rgb.begin() + 3 * width * y;
+        copied.insert(copied.end(), row, row + 3 * width);
+        if (y + 1 < height)
+            copied.insert(copied.end(), row + 3 * width, row + 3 * width + 3);
+        else
+            copied.insert(copied.end(), 3, 0);
+    }
+    bytes framed = rgb;
+    for (int y = 0; y < height; y++)
+        for (int x : {0, width - 1})
+            std::fill_n(framed.begin() + 3 * (y * width + x), 3, 0x5a);
+    geometry candidates[maxcandidates];
+    ASSERT_GE(findgeometries(inmemory(copied), candidates), 1);
+    EXPECT_EQ(candidates[0].width, width);
+    EXPECT_EQ(candidates[0].rowskip, 3);
+    ASSERT_GE(findgeometries(inmemory(framed), candidates), 1);
+    EXPECT_EQ(candidates[0].width, width);
+    EXPECT_EQ(candidates[0].rowskip, 0);
+}
+
 // ---- Scoring -------------------------------------------------------------------
 
 // A white right edge that the picture's white left edge runs into (paper
@@ -1063,6 +1093,9 @@ TEST(probestagereport, wordsforpaddingandheader)
     bytes zeros = padded(100, 20, 16, 3, 0, false);
     bytes flash = padded(100, 20, 16, 3, 0xff, false);
     bytes noise = padded(100, 20, 16, 3, 0, true);
+    bytes copied = padded(100, 20, 16, 3, 0, false);
+    for (std::size_t row = 16; row + 2 * 303 <= copied.size(); row += 303)
+        std::copy_n(copied.begin() + static_cast<long>(row + 303), 3, copied.begin() + static_cast<long>(row + 300));
     std::string header = "P6 header text..";
     std::copy(header.begin(), header.end(), noise.begin());
     geometry g;
@@ -1074,6 +1107,7 @@ TEST(probestagereport, wordsforpaddingandheader)
     EXPECT_EQ(headerwords(inmemory(zeros), g), " (zeros)");
     EXPECT_EQ(paddingwords(inmemory(flash), g), " (0xff)");
     EXPECT_EQ(paddingwords(inmemory(noise), g), " (other bytes)");
+    EXPECT_EQ(paddingwords(inmemory(copied), g), " (next row's start)");
     EXPECT_EQ(headerwords(inmemory(noise), g), " (text)");
     g.confidence = 49;
     EXPECT_NE(confidencewords(g).find("unsure"), std::string::npos);
