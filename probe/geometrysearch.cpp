@@ -90,6 +90,8 @@ void readstrides(const probesample &sampled, long long label, const dip *strides
                     list.add(withheader(fits[f], balanced, sampled.size));
                 if (zeros >= label && zeros <= INT_MAX)
                     list.add(withheader(fits[f], zeros, sampled.size));
+                if (ends.textlines >= label && ends.textlines > 0 && ends.textlines <= INT_MAX)
+                    list.add(withheader(fits[f], ends.textlines, sampled.size));
             }
         }
     }
@@ -267,7 +269,8 @@ int findgeometries(const probesample &whole, geometry candidates[maxcandidates],
     }
 
     readinglist list;
-    const zeroends ends = findzeroends(whole);
+    zeroends ends = findzeroends(whole);
+    ends.textlines = textlinesend(whole);
     readstrides(whole, label, strides, stridecount, laststride, ends, work, list);
     if (!rankreadings(whole, sampled, random, strides[0], pixels, ends, list))
         return 0;

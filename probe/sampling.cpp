@@ -44,6 +44,20 @@ probesample pastleadingtext(const probesample &sampled)
     return rest;
 }
 
+long long textlinesend(const probesample &sampled)
+{
+    if (sampled.count == 0 || sampled.windows[0].offset != 0)
+        return 0;
+    const probewindow &first = sampled.windows[0];
+    long long end = 0, lines = 0;
+    for (long long at = 0; at < first.length && isplaintext(first.bytes[at]); at++)
+        if (first.bytes[at] == '\n') {
+            end = at + 1;
+            lines++;
+        }
+    return lines >= 2 ? end : 0;
+}
+
 unsigned char byteat(const probesample &sampled, long long offset)
 {
     const probewindow *window = windowholding(sampled, offset, offset + 1);

@@ -107,6 +107,8 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
         score += tuning.formatheader;
     if (g.headerskip > picture)
         score += tuning.headerlongerthanpicture;
+    if (ends.textlines > 0 && g.headerskip == ends.textlines)
+        score += tuning.textheader;
     if (fillheader(sampled, g.headerskip))
         score += tuning.fillheader;
     if (g.headerskip == fit.changepoint && fit.changescore > 0)

@@ -80,6 +80,11 @@ inline bool isplaintext(unsigned char byte)
 // and its first window starts where the label ends.
 probesample pastleadingtext(const probesample &sampled);
 
+// Where the lines of text that the input starts with end (after the last
+// line feed before its first byte that is not text), where there are two
+// lines at least; 0 where there are not.
+long long textlinesend(const probesample &sampled);
+
 // The byte at offset, which a window must hold.
 unsigned char byteat(const probesample &sampled, long long offset);
 
@@ -254,10 +259,12 @@ int fitlayout(const probesample &sampled, const layout &l, long long label, work
 // The runs of zeros at the input's start and at its end: a header or
 // trailing bytes of zeros, black bands across the picture's top or
 // bottom, or both. Bytes alone do not tell where one ends and the other
-// begins.
+// begins. Beside them, where the lines of text it starts with end
+// (textlinesend), which a header of text does with them.
 struct zeroends {
     long long top = 0;
     long long bottom = 0;  // 0 for a stream the probe did not read to its end
+    long long textlines = 0;
 };
 zeroends findzeroends(const probesample &sampled);
 

@@ -213,6 +213,12 @@ struct probetuning {
     double formatheader = 1.0;
     // A header is short next to the picture it describes.
     double headerlongerthanpicture = -3.0;
+    // A header of text is lines of text: where the input starts with
+    // lines, the header that ends with the last of them is likelier. At
+    // 0.5 three photographs fewer came out right on the tuning files; at 2
+    // sixteen MIFF files lost their header's last bytes (a colon and a
+    // control byte after its last line).
+    double textheader = 1.0;
     // A header holds fields, or zeros where it reserves room; one other
     // value throughout (0xff, say) is the fill that follows a picture, as
     // erased flash leaves it, or the picture's own flat top. At -1 three

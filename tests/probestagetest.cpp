@@ -1086,6 +1086,44 @@ TEST(probestagescoring, afewcolumnssaylittleofsmoothness)
     EXPECT_EQ(candidates[0].height, height);
 }
 
+// A header of text is lines of text: where the input starts with two lines
+// or more, the header that ends with the last of them (not a byte into the
+// picture, whose first bytes may be printable too) counts for more.
+TEST(probestagescoring, aheaderoftextendswithitslastline)
+{
+    const std::string lines = "# dump 3.8\ncamera=56137\ngain=723\n";
+    const struct {
+        std::string start;
+        long long end;
+    } cases[] = {
+        {lines + "\x1f\x1e)\x1b", static_cast<long long>(lines.size())},
+        {lines + "AB\nC\x90", static_cast<long long>(lines.size()) + 3},
+        {"P6 300 100 255 \x90", 0},
+        {"\x90\x80" + lines, 0},
+    };
+    for (const auto &c : cases) {
+        bytes data(c.start.begin(), c.start.end());
+        data.resize(data.size() + 9000, 0x90);
+        EXPECT_EQ(textlinesend(inmemory(data)), c.end) << c.start;
+    }
+    bytes data(lines.begin(), lines.end());
+    data.resize(lines.size() + 300 * 90 * 3 + 100, 0x80);
+    const probesample sampled = inmemory(data);
+    zeroends ends = findzeroends(sampled);
+    ends.textlines = textlinesend(sampled);
+    auto scored = [&](int header) {
+        layoutfit fit;
+        fit.g.width = 300;
+        fit.g.height = 90;
+        fit.g.headerskip = header;
+        fit.g.trailing = static_cast<long long>(data.size()) - header - 90 * 900;
+        fit.changepoint = -1;
+        return priorscore(sampled, fit, pixelsseen{}, ends, 1);
+    };
+    const int header = static_cast<int>(lines.size());
+    EXPECT_NEAR(scored(header) - scored(header + 3), tuning.textheader, 1e-9);
+}
+
 // ---- Report ----------------------------------------------------------------------
 
 TEST(probestagereport, wordsforpaddingandheader)
