@@ -585,6 +585,26 @@ bytes padded(int width, int height, int header, int padding, unsigned char fill,
     return out;
 }
 
+// The geometry of the first line the probe finds for data; one of no width
+// where it finds none.
+geometry firstreading(const bytes &data)
+{
+    geometry candidates[maxcandidates];
+    return findgeometries(inmemory(data), candidates) >= 1 ? candidates[0] : geometry{};
+}
+
+// The priors of the reading of data as 90 rows of 300 pixels behind header.
+double headerprior(const bytes &data, const zeroends &ends, int header)
+{
+    layoutfit fit;
+    fit.g.width = 300;
+    fit.g.height = 90;
+    fit.g.headerskip = header;
+    fit.g.trailing = static_cast<long long>(data.size()) - header - 90 * 900;
+    fit.changepoint = -1;
+    return priorscore(inmemory(data), fit, pixelsseen{}, ends, 1);
+}
+
 TEST(probestagelayout, paddingofeverykindandtheheader)
 {
     struct fitcase {
@@ -664,13 +684,10 @@ TEST(probestagelayout, paddingcopiedfromthenextrow)
     for (int y = 0; y < height; y++)
         for (int x : {0, width - 1})
             std::fill_n(framed.begin() + 3 * (y * width + x), 3, 0x5a);
-    geometry candidates[maxcandidates];
-    ASSERT_GE(findgeometries(inmemory(copied), candidates), 1);
-    EXPECT_EQ(candidates[0].width, width);
-    EXPECT_EQ(candidates[0].rowskip, 3);
-    ASSERT_GE(findgeometries(inmemory(framed), candidates), 1);
-    EXPECT_EQ(candidates[0].width, width);
-    EXPECT_EQ(candidates[0].rowskip, 0);
+    EXPECT_EQ(firstreading(copied).width, width);
+    EXPECT_EQ(firstreading(copied).rowskip, 3);
+    EXPECT_EQ(firstreading(framed).width, width);
+    EXPECT_EQ(firstreading(framed).rowskip, 0);
 }
 
 // ---- Scoring -------------------------------------------------------------------
@@ -966,20 +983,11 @@ TEST(probestagescoring, theleftedgeoverrulesatopedgelikeaheader)
 TEST(probestagescoring, headersofthesizesformatswrite)
 {
     const bytes data(8192 + 300 * 100 * 3, 0x80);
-    const probesample sampled = inmemory(data);
-    const zeroends ends = findzeroends(sampled);
-    auto scored = [&](int header) {
-        layoutfit fit;
-        fit.g.width = 300;
-        fit.g.height = 90;
-        fit.g.headerskip = header;
-        fit.g.trailing = static_cast<long long>(data.size()) - header - 90 * 900;
-        fit.changepoint = -1;
-        return priorscore(sampled, fit, pixelsseen{}, ends, 1);
-    };
+    const zeroends ends = findzeroends(inmemory(data));
     const int pairs[][2] = {{54, 52}, {122, 124}, {138, 134}, {128, 130}, {512, 500}, {4096, 4000}};
     for (const auto &pair : pairs)
-        EXPECT_NEAR(scored(pair[0]) - scored(pair[1]), tuning.formatheader, 1e-9) << pair[0];
+        EXPECT_NEAR(headerprior(data, ends, pair[0]) - headerprior(data, ends, pair[1]), tuning.formatheader, 1e-9)
+            << pair[0];
 }
 
 // A zone plate: rings whose frequency grows to half a cycle a pixel at the
@@ -1017,10 +1025,9 @@ TEST(probestagescoring, arepeatingpictureisnotalongstrip)
             const unsigned char *colour = colours[(x / 16 + y / 16) % 2];
             rgb.insert(rgb.end(), colour, colour + 3);
         }
-    geometry candidates[maxcandidates];
-    ASSERT_GE(findgeometries(inmemory(rgb), candidates), 1);
-    EXPECT_EQ(candidates[0].width, width);
-    EXPECT_EQ(candidates[0].height, height);
+    const geometry first = firstreading(rgb);
+    EXPECT_EQ(first.width, width);
+    EXPECT_EQ(first.height, height);
 }
 
 // A picture on white, rows exactly, then fill of 0xff: read with the fill
@@ -1034,10 +1041,9 @@ TEST(probestagescoring, fillafterthepictureisnotaheader)
     const bytes photograph = picture(width, height / 2, 3);
     bytes rgb(static_cast<std::size_t>(3 * width * height + 238), 0xff);
     std::copy(photograph.begin(), photograph.end(), rgb.begin() + 3 * width * height / 4);
-    geometry candidates[maxcandidates];
-    ASSERT_GE(findgeometries(inmemory(rgb), candidates), 1);
-    EXPECT_EQ(candidates[0].width, width);
-    EXPECT_EQ(candidates[0].headerskip, 0);
+    const geometry first = firstreading(rgb);
+    EXPECT_EQ(first.width, width);
+    EXPECT_EQ(first.headerskip, 0);
 }
 
 // A short picture behind a header of zeros many rows long, not whole rows
@@ -1051,11 +1057,10 @@ TEST(probestagescoring, aheaderofzerostakesinthezeros)
         data.insert(data.end(), photograph.begin() + 1500 * y, photograph.begin() + 1500 * (y + 1));
         data.push_back(0xff);
     }
-    geometry candidates[maxcandidates];
-    ASSERT_GE(findgeometries(inmemory(data), candidates), 1);
-    EXPECT_EQ(candidates[0].width, 500);
-    EXPECT_EQ(candidates[0].headerskip, 7000);
-    EXPECT_EQ(candidates[0].height, 14);
+    const geometry first = firstreading(data);
+    EXPECT_EQ(first.width, 500);
+    EXPECT_EQ(first.headerskip, 7000);
+    EXPECT_EQ(first.height, 14);
 }
 
 // A drawing of flat blocks on grey behind a header of zeros: read two
@@ -1078,12 +1083,11 @@ TEST(probestagescoring, afewcolumnssaylittleofsmoothness)
             for (int x = x0; x < x1; x++)
                 std::copy(colour, colour + 3, rgb.begin() + 3 * (y * width + x));
     }
-    bytes data(4096, 0);
-    data.insert(data.end(), rgb.begin(), rgb.end());
-    geometry candidates[maxcandidates];
-    ASSERT_GE(findgeometries(inmemory(data), candidates), 1);
-    EXPECT_EQ(candidates[0].width, width);
-    EXPECT_EQ(candidates[0].height, height);
+    bytes data(4096 + rgb.size(), 0);
+    std::copy(rgb.begin(), rgb.end(), data.begin() + 4096);
+    const geometry first = firstreading(data);
+    EXPECT_EQ(first.width, width);
+    EXPECT_EQ(first.height, height);
 }
 
 // A header of text is lines of text: where the input starts with two lines
@@ -1108,20 +1112,10 @@ TEST(probestagescoring, aheaderoftextendswithitslastline)
     }
     bytes data(lines.begin(), lines.end());
     data.resize(lines.size() + 300 * 90 * 3 + 100, 0x80);
-    const probesample sampled = inmemory(data);
-    zeroends ends = findzeroends(sampled);
-    ends.textlines = textlinesend(sampled);
-    auto scored = [&](int header) {
-        layoutfit fit;
-        fit.g.width = 300;
-        fit.g.height = 90;
-        fit.g.headerskip = header;
-        fit.g.trailing = static_cast<long long>(data.size()) - header - 90 * 900;
-        fit.changepoint = -1;
-        return priorscore(sampled, fit, pixelsseen{}, ends, 1);
-    };
+    zeroends ends = findzeroends(inmemory(data));
+    ends.textlines = textlinesend(inmemory(data));
     const int header = static_cast<int>(lines.size());
-    EXPECT_NEAR(scored(header) - scored(header + 3), tuning.textheader, 1e-9);
+    EXPECT_NEAR(headerprior(data, ends, header) - headerprior(data, ends, header + 3), tuning.textheader, 1e-9);
 }
 
 // ---- Report ----------------------------------------------------------------------
