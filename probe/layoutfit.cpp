@@ -731,8 +731,10 @@ long long copiedpadding(const probesample &sampled, const geometry &g)
 {
     if (g.interleave != INTERPIXEL || g.height < 2)
         return 0;
+    // A copy of k bytes is compared with the k bytes before it, all in
+    // the row: a row shorter than twice the longest copy has no room.
     const long long stride = rowstride(g);
-    if (stride <= maxcopied)
+    if (stride < 2 * maxcopied)
         return 0;
     // Of the sampled rows with the next row's start in the same window: how
     // many end in a copy of it, for each length, and how many of those

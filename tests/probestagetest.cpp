@@ -688,6 +688,14 @@ TEST(probestagelayout, paddingcopiedfromthenextrow)
     EXPECT_EQ(firstreading(copied).rowskip, 3);
     EXPECT_EQ(firstreading(framed).width, width);
     EXPECT_EQ(firstreading(framed).rowskip, 0);
+    // Flat rows of 9 bytes from the very start of the input: every copy
+    // matches, and the bytes before the longest would lie before the
+    // input. Rows so short are not looked at.
+    geometry narrow;
+    narrow.width = 3;
+    narrow.height = 64;
+    const bytes flat(9 * 64, 0x40);
+    EXPECT_EQ(copiedpadding(inmemory(flat), narrow), 0);
 }
 
 // ---- Scoring -------------------------------------------------------------------
