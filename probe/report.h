@@ -7,8 +7,8 @@
 #include "probe.h"
 
 // What g's padding and header bytes are (zeros, 0xff, another constant,
-// copies of the next row's start, text, other bytes), in words with a leading space and parentheses, empty
-// where there are none.
+// copies of the next row's start, text, other bytes), in words with a
+// leading space and parentheses, empty where there are none.
 std::string paddingwords(const probesample &sampled, const geometry &g);
 std::string headerwords(const probesample &sampled, const geometry &g);
 

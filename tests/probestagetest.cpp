@@ -684,10 +684,11 @@ TEST(probestagelayout, paddingcopiedfromthenextrow)
     for (int y = 0; y < height; y++)
         for (int x : {0, width - 1})
             std::fill_n(framed.begin() + 3 * (y * width + x), 3, 0x5a);
-    EXPECT_EQ(firstreading(copied).width, width);
-    EXPECT_EQ(firstreading(copied).rowskip, 3);
-    EXPECT_EQ(firstreading(framed).width, width);
-    EXPECT_EQ(firstreading(framed).rowskip, 0);
+    const geometry fromcopied = firstreading(copied), fromframed = firstreading(framed);
+    EXPECT_EQ(fromcopied.width, width);
+    EXPECT_EQ(fromcopied.rowskip, 3);
+    EXPECT_EQ(fromframed.width, width);
+    EXPECT_EQ(fromframed.rowskip, 0);
     // Flat rows of 9 bytes from the very start of the input: every copy
     // matches, and the bytes before the longest would lie before the
     // input. Rows so short are not looked at.
