@@ -57,9 +57,11 @@ public:
 // the bytes change; all the rows the input holds; for padded rows in step
 // with the input's size but for a row or more taken as header, all the
 // rows after the header its size leaves; the header that leaves black
-// bands of one height at the top and bottom; the header of zeros that
-// takes in the zeros the input starts with; and the padding that leaves
-// black bands of one width at the sides.
+// bands of one height at the top and bottom; for rows of no padding, the
+// header that whole rows and the fill the input ends with (zeros or 0xff,
+// less than a row of it) leave; the header of zeros that takes in the
+// zeros the input starts with; and the padding that leaves black bands of
+// one width at the sides.
 void readstrides(const probesample &sampled, long long label, const dip *strides, int stridecount,
                  long long laststride, const zeroends &ends, workspace &work, readinglist &list)
 {
@@ -76,6 +78,9 @@ void readstrides(const probesample &sampled, long long label, const dip *strides
             const long long exactheader = sampled.size % stride;
             const long long balanced = balancedheader(ends, stride, sampled.size);
             const long long zeros = zeroheader(ends, stride, sampled.size);
+            const long long beforefill = ends.fill >= minfill && ends.fill < stride
+                                             ? firstfrom(label, (sampled.size - ends.fill) % stride, stride)
+                                             : -1;
             for (int f = 0; f < fitcount; f++) {
                 list.add(withcopiedpadding(sampled, fits[f]));
                 list.add(fits[f]);
@@ -88,11 +93,41 @@ void readstrides(const probesample &sampled, long long label, const dip *strides
                     list.add(withheader(fits[f], exactheader, sampled.size));
                 if (balanced >= label && balanced <= INT_MAX)
                     list.add(withheader(fits[f], balanced, sampled.size));
+                if (fits[f].g.rowskip == 0 && beforefill >= label && beforefill <= INT_MAX)
+                    list.add(withheader(fits[f], beforefill, sampled.size));
                 if (zeros >= label && zeros <= INT_MAX)
                     list.add(withheader(fits[f], zeros, sampled.size));
                 if (ends.textlines >= label && ends.textlines > 0 && ends.textlines <= INT_MAX)
                     list.add(withheader(fits[f], ends.textlines, sampled.size));
             }
+        }
+    }
+}
+
+// A picture whose rows run on a slant is more alike a pixel beside its
+// stride than at it, and the stride found first can be a pixel off. The
+// strides a pixel either side of it are offered too, but only as rows
+// exactly filling the input after no header, a text label or a header of a
+// size formats write: a header or trailing bytes of their own choosing
+// would take the sheared top or bottom rows, unlike those a row away, for
+// bytes that stand apart from the picture.
+void readbesidestrides(const probesample &sampled, long long label, const dip *strides, int stridecount,
+                       long long laststride, workspace &work, readinglist &list)
+{
+    if (sampled.streamcut)
+        return;
+    for (long long beside : {strides[0].lag - 3, strides[0].lag + 3}) {
+        if (beside < minstride || beside > laststride || holdsstride(strides, stridecount, beside))
+            continue;
+        for (layout l : {layout{INTERPIXEL, beside}, layout{INTERROW, beside / 3}}) {
+            if (l.interleave == INTERROW && beside % 3 != 0)
+                continue;
+            layoutfit fits[maxfits];
+            const int fitcount = fitlayout(sampled, l, label, work, fits);
+            for (int f = 0; f < fitcount; f++)
+                if (fits[f].exact && (fits[f].g.headerskip == 0 || fits[f].g.headerskip == label ||
+                                      formatheadersize(fits[f].g.headerskip)))
+                    list.add(fits[f]);
         }
     }
 }
@@ -272,6 +307,7 @@ int findgeometries(const probesample &whole, geometry candidates[maxcandidates],
     zeroends ends = findzeroends(whole);
     ends.textlines = textlinesend(whole);
     readstrides(whole, label, strides, stridecount, laststride, ends, work, list);
+    readbesidestrides(whole, label, strides, stridecount, laststride, work, list);
     if (!rankreadings(whole, sampled, random, strides[0], pixels, ends, list))
         return 0;
     int kept = 0;

@@ -303,13 +303,6 @@ changefound changepoint(const double *sums, long long count, long long first, lo
     return best;
 }
 
-// The first offset from label on that stands at phase of period: a header
-// is at least as long as a text label.
-long long firstfrom(long long label, long long phase, long long period)
-{
-    return phase + (std::max(0LL, label - phase) + period - 1) / period * period;
-}
-
 // The header. Padding fixes where rows start; without it, where the left
 // edge of the picture seems to be, or where rows would start if they ran to
 // the end of the input, places it exactly, unless that falls far from where
@@ -371,11 +364,12 @@ long long findheight(const probesample &sampled, const layout &l, const rowplan 
         return most;
     float threshold = std::max(2 * p.typicalbelow + 8, tuning.trailingmark);
     double *sums = work.sums.data();
-    // The fill is the value that the input ends with four times over
+    // The fill is the value that the input ends with minfill times over
     // (zeros, or 0xff as erased flash leaves it); zeros where it ends
     // otherwise, or where the sample stops short of its end.
-    const unsigned char *tail = last.bytes + last.length - 4;
-    const int fill = !sampled.streamcut && tail[0] == tail[1] && tail[1] == tail[2] && tail[2] == tail[3] ? tail[3] : 0;
+    const unsigned char *tail = last.bytes + last.length - minfill;
+    const bool filled = std::all_of(tail, tail + minfill, [&](unsigned char b) { return b == tail[0]; });
+    const int fill = !sampled.streamcut && filled ? tail[0] : 0;
     sumunlikeness(last, first, end, -stride, fill, l, plan, threshold, tuning.trailingcap, sums);
     long long height = most;
     double best = 0;
@@ -483,12 +477,15 @@ bool standsapart(const probesample &sampled, const layout &l, long long start, l
 // such seams, or a seam and an end of the stretch, and holds one value, the
 // last ones first; returns how many. A seam counts where some rows show an
 // edge, so that the padding's own are found past them; it bounds padding
-// only where it shows in many rows.
+// only where it shows in many rows. Padding of zeros splits the same way:
+// black bands at both sides of a picture, the padding between them, read
+// as one stretch of mostly zeros, and the padding within it is one value,
+// whatever its value.
 int splitatseams(const probesample &sampled, const phaseprofile &p, const layout &l, const rowplan &plan,
                  rowplan splits[maxsplits])
 {
     const long long period = l.period, pad = period - plan.pixelbytes;
-    if (plan.padding != CONSTANTPADDING || pad < 2)
+    if ((plan.padding != CONSTANTPADDING && plan.padding != ZEROPADDING) || pad < 2)
         return 0;
     // Offsets within the stretch, 0 to pad: where it starts, where each run
     // of seam bytes starts, where it ends. The stretch starts at phase first.
@@ -512,10 +509,63 @@ int splitatseams(const probesample &sampled, const phaseprofile &p, const layout
             continue;
         rowplan &split = splits[made++];
         split = plan;
+        split.padding = CONSTANTPADDING;
         split.pixelbytes = period - length;
         split.start = (first + bounds[b]) % period;
     }
     return made;
+}
+
+// The header after which rows of l exactly fill the input: what its size
+// leaves, and at least as long as a text label.
+long long exactheader(const probesample &sampled, const layout &l, long long label)
+{
+    return firstfrom(label, sampled.size % l.stride(), l.stride());
+}
+
+// A flat right edge of a picture (white paper, a black bar) is as constant
+// as padding; where a standard width ends within it, and the bytes from
+// there to the row's start hold one value, the plan that takes them for
+// padding is offered too (where its rows make a standard size),
+// the widest first; returns how many. The rows start where they would
+// exactly fill the input: a line drawn down a drawing can show as clearly
+// as a left edge, and on paper none shows.
+int standardwidthsplits(const probesample &sampled, const layout &l, long long label, const rowplan &plan,
+                        rowplan splits[maxsplits])
+{
+    if (plan.padding != NOPADDING)
+        return 0;
+    const long long start = sampled.streamcut ? plan.start : exactheader(sampled, l, label) % l.period;
+    int made = 0;
+    int last = INT_MAX;  // the widths are each offered once, narrower each time
+    for (int taken = 0; taken < standardsizecount && made < maxsplits; taken++) {
+        int width = 0;
+        for (int s = 0; s < standardsizecount; s++)
+            if (standardsizes[s].width < last && l.imagebytes(standardsizes[s].width) < l.period)
+                width = std::max(width, standardsizes[s].width);
+        if (width == 0)
+            break;
+        last = width;
+        const long long pad = l.period - l.imagebytes(width);
+        if (pad > maxpadding)
+            break;
+        if (!onevalue(sampled, l, (start - pad + l.period) % l.period, pad))
+            continue;
+        rowplan &split = splits[made++];
+        split = plan;
+        split.padding = CONSTANTPADDING;
+        split.pixelbytes = l.imagebytes(width);
+        split.start = start;
+    }
+    return made;
+}
+
+// Whether g's rows make a standard size, as found or as many as the input
+// holds after its header.
+bool standardsizefits(const probesample &sampled, const geometry &g)
+{
+    const long long allrows = (sampled.size - g.headerskip) / rowstride(g);
+    return isstandardsize(g.width, g.height) || (allrows <= INT_MAX && isstandardsize(g.width, static_cast<int>(allrows)));
 }
 
 // The header and height of a plan: a reading of the layout.
@@ -569,12 +619,18 @@ int fitlayout(const probesample &sampled, const layout &l, long long label, work
         phaseprofile first = p;
         rowplan splits[maxsplits];
         const int splitcount = splitatseams(sampled, p, l, constantseen ? constant : plan, splits);
+        rowplan standard[maxsplits];
+        const int standardcount = standardwidthsplits(sampled, l, label, plan, standard);
         if (readplan(sampled, l, work, p, plan, true, label, fits[count]))
             count++;
         if (constantseen && readplan(sampled, l, work, first, constant, false, label, fits[count]))
             count++;
         for (int s = 0; s < splitcount; s++)
             if (readplan(sampled, l, work, first, splits[s], false, label, fits[count]))
+                count++;
+        for (int s = 0; s < standardcount; s++)
+            if (readplan(sampled, l, work, first, standard[s], false, label, fits[count]) &&
+                standardsizefits(sampled, fits[count].g))
                 count++;
     }
 
@@ -585,7 +641,7 @@ int fitlayout(const probesample &sampled, const layout &l, long long label, work
         layoutfit &exact = fits[count];
         exact = {};
         long long pad = l.period % l.unit();
-        long long header = firstfrom(label, sampled.size % stride, stride);
+        const long long header = exactheader(sampled, l, label);
         exact.exact = true;
         exact.changepoint = count > 0 ? fits[0].changepoint : header;
         exact.changescore = count > 0 ? fits[0].changescore : 0;
@@ -605,9 +661,14 @@ zeroends findzeroends(const probesample &sampled)
         while (ends.top < first.length && first.bytes[ends.top] == 0)
             ends.top++;
     const probewindow &last = sampled.windows[sampled.count - 1];
-    if (!sampled.streamcut && last.offset + last.length == sampled.size)
-        while (ends.bottom < last.length && last.bytes[last.length - 1 - ends.bottom] == 0)
-            ends.bottom++;
+    if (sampled.streamcut || last.length == 0 || last.offset + last.length != sampled.size)
+        return ends;
+    // The run of the input's last byte, where it is zeros or 0xff.
+    const unsigned char value = last.bytes[last.length - 1];
+    if (value == 0 || value == 0xff)
+        while (ends.fill < last.length && last.bytes[last.length - 1 - ends.fill] == value)
+            ends.fill++;
+    ends.bottom = value == 0 ? ends.fill : 0;
     return ends;
 }
 

@@ -10,7 +10,7 @@
 
 const standardsize standardsizes[] = {
     {160, 120},   {176, 144},   {320, 200},   {320, 240},   {352, 240},   {352, 288},  {384, 288},
-    {400, 240},   {480, 272},   {480, 320},   {640, 360},   {640, 400},   {640, 480},  {720, 480},
+    {400, 240},   {400, 300},   {480, 272},   {480, 320},   {640, 360},   {640, 400},   {640, 480},  {720, 480},
     {720, 486},   {720, 576},   {768, 576},   {800, 480},   {800, 600},   {854, 480},  {960, 540},
     {1024, 576},  {1024, 600},  {1024, 768},  {1152, 864},  {1280, 720},  {1280, 800}, {1280, 960},
     {1280, 1024}, {1366, 768},  {1440, 900},  {1600, 900},  {1600, 1200}, {1680, 1050}, {1920, 1080},
@@ -42,6 +42,15 @@ bool alignedpadding(long long stride, long long padding)
     return false;
 }
 
+// The sizes tuning.h names at formatheader.
+bool formatheadersize(long long header)
+{
+    for (long long size : {18, 26, 32, 54, 122, 138})
+        if (header == size)
+            return true;
+    return header >= 16 && (header & (header - 1)) == 0;
+}
+
 namespace {
 
 // How unlike the bytes from first up to end are to those shift away, from
@@ -67,15 +76,6 @@ double edgeevidence(const probesample &sampled, long long first, long long end, 
     // its full weight from edgefullbytes on.
     double bytes = static_cast<double>(counted);
     return counted > 0 ? std::clamp(total / (16.0 * bytes), -1.0, 1.0) * std::min(1.0, bytes / tuning.edgefullbytes) : 0;
-}
-
-// Whether a header is of a size that formats write (tuning.h says which).
-bool formatheadersize(long long header)
-{
-    for (long long size : {18, 26, 32, 54, 122, 138})
-        if (header == size)
-            return true;
-    return header >= 16 && (header & (header - 1)) == 0;
 }
 
 // Whether the header's bytes, as far as the sample holds them from the
@@ -131,6 +131,8 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
         score += tuning.paddingbeyondpicture;
     if (g.width % 8 == 0)
         score += tuning.roundwidth;
+    if (g.height % 8 == 0)
+        score += tuning.roundheight;
     if (isstandardsize(g.width, g.height))
         score += tuning.standardsize;
     const double threshold = 2 * roughness + 8;

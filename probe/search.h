@@ -253,7 +253,7 @@ struct layoutfit {
 // as padding; that padding cut where a flat edge of another value meets
 // it; and the exact fit (no padding but what whole pixels need, the header
 // that the input's size leaves). Returns how many readings.
-inline constexpr int maxfits = 5;
+inline constexpr int maxfits = 7;
 int fitlayout(const probesample &sampled, const layout &l, long long label, workspace &work, layoutfit fits[maxfits]);
 
 // The runs of zeros at the input's start and at its end: a header or
@@ -261,11 +261,22 @@ int fitlayout(const probesample &sampled, const layout &l, long long label, work
 // bottom, or both. Bytes alone do not tell where one ends and the other
 // begins. Beside them, where the lines of text it starts with end
 // (textlinesend), which a header of text does with them.
+// The first offset from label on that stands at phase of period: a header
+// is at least as long as a text label.
+inline long long firstfrom(long long label, long long phase, long long period)
+{
+    return phase + (std::max(0LL, label - phase) + period - 1) / period * period;
+}
+
 struct zeroends {
     long long top = 0;
     long long bottom = 0;  // 0 for a stream the probe did not read to its end
     long long textlines = 0;
+    long long fill = 0;  // the run of zeros or 0xff the input ends with, read as bottom is
 };
+// A shorter run at the input's end is no more fill than a picture's bytes
+// are: four equal bytes, as findheight takes them.
+inline constexpr long long minfill = 4;
 zeroends findzeroends(const probesample &sampled);
 
 // Whether g leaves black bands of about one height at the picture's top
@@ -332,6 +343,9 @@ double roughness(const probesample &sampled, const geometry &g, long long reach,
 // Whether a writer pads a row of stride bytes (or samples) by padding to
 // align it: by less than the alignment.
 bool alignedpadding(long long stride, long long padding);
+
+// Whether a header is of a size that formats write.
+bool formatheadersize(long long header);
 
 // A reading scored by the priors of how raw files are made, by what the
 // bytes said of their pixels, and by how its header and trailing bytes

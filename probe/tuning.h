@@ -276,9 +276,12 @@ struct probetuning {
     // no tuning file came out worse for it, and eight more with padding of
     // 0xff to whole pixels came out right.
     double constantpaddingapart = 1.0;
-    // Widths and heights are often round, and the standard video and
-    // display sizes are common.
+    // Widths and heights are often round (a multiple of 8), and the
+    // standard video and display sizes are common. A round height settles
+    // a picture's last row, unlike the row above, against trailing bytes:
+    // 0.3 to 1.0 read the tuning files alike.
     double roundwidth = 0.3;
+    double roundheight = 0.5;
     double standardsize = 1.0;
     // A picture is seldom a strip: a few rows or columns (under 8 and 16:
     // the smoothness of so few samples says little, and they are no

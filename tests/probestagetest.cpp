@@ -707,7 +707,8 @@ TEST(probestagelayout, paddingcopiedfromthenextrow)
 // for a flat edge of a colour, which no writer pads with. The same white
 // bytes where whole pixels need them are padding, and so are white bytes
 // that the picture's bytes on both sides differ from in every row, whole
-// pixels or not: no flat edge of the picture runs into them.
+// pixels or not: no flat edge of the picture runs into them. Where a
+// standard size's rows end within the white, the rest is padding.
 TEST(probestagescoring, flatedgeorpaddingasthepriorssay)
 {
     struct rightedgecase {
@@ -725,8 +726,14 @@ TEST(probestagescoring, flatedgeorpaddingasthepriorssay)
     for (int y = 0; y < 100; y++)
         for (int x = 476; x < 480; x++)
             std::copy_n(colour, 3, colouredge.begin() + 3 * (y * 480 + x));
+    bytes standard = padded(320, 200, 0, 24, 0xff, false);
+    for (int y = 0; y < 200; y++) {
+        std::fill_n(standard.begin() + y * 984, 30, 255);
+        std::fill_n(standard.begin() + y * 984 + 900, 60, 255);
+    }
     const rightedgecase cases[] = {
         {"white margins on both sides", margins, 300, 0},
+        {"white margins and padding, to a standard size", standard, 320, 24},
         {"a flat edge of a colour, not of one value", colouredge, 480, 0},
         {"white padding to whole pixels that stands apart", padded(290, 100, 0, 30, 0xff, false), 290, 30},
         {"white padding of a byte more than whole pixels", padded(300, 100, 0, 4, 0xff, false), 300, 4},
@@ -823,26 +830,33 @@ TEST(probestagescoring, paddedrowsthatfittheinputareoffered)
 // few marks in one row adds seams that the stretch's far end shows, which
 // must not hide the padding's own. In component rows the edge's colour is
 // one value in each, but not the same in all three, as the padding is.
+// Black bands at both sides (a pillarboxed frame) read with the padding
+// between them as one stretch of mostly zeros, which is no padding of
+// zeros: the padding is the 0xff within it.
 TEST(probestagescoring, paddingstartswheretheflatedgechanges)
 {
     struct edgecase {
         const char *name;
-        bool marked, interrow;
+        bool marked, interrow, blackbands;
         int padding;
     };
     const edgecase cases[] = {
-        {"pixel rows", false, false, 4},
-        {"pixel rows past marks in the margin", true, false, 4},
-        {"component rows", false, true, 20},
+        {"pixel rows", false, false, false, 4},
+        {"pixel rows past marks in the margin", true, false, false, 4},
+        {"component rows", false, true, false, 20},
+        {"pixel rows between black bands", false, false, true, 12},
+        {"component rows between black bands", false, true, true, 8},
     };
-    const unsigned char edge[3] = {0x20, 0x4a, 0x87}, margin[3] = {0x20, 0x60, 0x30};
+    const unsigned char edge[3] = {0x20, 0x4a, 0x87}, margin[3] = {0x20, 0x60, 0x30}, black[3] = {0, 0, 0};
     for (const edgecase &c : cases) {
         bytes rgb = picture(300, 100, 9);
         for (int y = 0; y < 100; y++) {
             for (int x = 270; x < 300; x++)
-                std::copy_n(edge, 3, rgb.begin() + 3 * (y * 300 + x));
+                std::copy_n(c.blackbands ? black : edge, 3, rgb.begin() + 3 * (y * 300 + x));
             for (int x = 0; c.marked && x < 20; x++)
                 std::copy_n(margin, 3, rgb.begin() + 3 * (y * 300 + x));
+            for (int x = 0; c.blackbands && x < 30; x++)
+                std::copy_n(black, 3, rgb.begin() + 3 * (y * 300 + x));
         }
         for (int x = 2; c.marked && x < 20; x += 4)
             rgb[static_cast<std::size_t>(3 * (50 * 300 + x))] = 0xff;
@@ -859,6 +873,25 @@ TEST(probestagescoring, paddingstartswheretheflatedgechanges)
         EXPECT_EQ(candidates[0].width, 300) << c.name;
         EXPECT_EQ(candidates[0].rowskip, c.padding) << c.name;
     }
+}
+
+// Stripes on a slant, each row the row above a pixel to the right, are
+// alike a pixel past the stride, and not at the stride itself; the rows
+// exactly filling the input are a pixel shorter.
+TEST(probestagescoring, stripesonaslantattheirownstride)
+{
+    const int width = 100, height = 60;
+    bytes rgb;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            const int v = static_cast<int>(128 + 100 * std::sin((x - y) / 7.0));
+            rgb.insert(rgb.end(), {static_cast<unsigned char>(v), static_cast<unsigned char>((3 * v + y) & 0xff),
+                                   static_cast<unsigned char>(255 - v)});
+        }
+    const geometry first = firstreading(rgb);
+    EXPECT_EQ(first.width, width);
+    EXPECT_EQ(first.height, height);
+    EXPECT_EQ(first.headerskip, 0);
 }
 
 // Black bands across a picture's top and bottom, as letterboxed video and
@@ -1070,6 +1103,24 @@ TEST(probestagescoring, aheaderofzerostakesinthezeros)
     EXPECT_EQ(first.width, 500);
     EXPECT_EQ(first.headerskip, 7000);
     EXPECT_EQ(first.height, 14);
+}
+
+// A header of zeros before a picture whose first row starts black, and
+// fill of 0xff after it: the zeros run on past the header, and the size
+// left over counts the fill as header too. The rows that end where the
+// fill starts are offered among the lines.
+TEST(probestagescoring, theheaderbeforerowsandfill)
+{
+    bytes rgb = picture(100, 60, 3);
+    std::fill_n(rgb.begin(), 90, 0);
+    bytes data(40, 0);
+    data.insert(data.end(), rgb.begin(), rgb.end());
+    data.insert(data.end(), 100, 0xff);
+    geometry candidates[maxcandidates];
+    const int count = findgeometries(inmemory(data), candidates);
+    EXPECT_TRUE(std::any_of(candidates, candidates + count, [](const geometry &g) {
+        return g.width == 100 && g.height == 60 && g.headerskip == 40 && g.rowskip == 0;
+    }));
 }
 
 // A drawing of flat blocks on grey behind a header of zeros: read two
