@@ -60,8 +60,9 @@ public:
 // bands of one height at the top and bottom; for rows of no padding, the
 // header that whole rows and the fill the input ends with (zeros or 0xff,
 // less than a row of it) leave; the header of zeros that takes in the
-// zeros the input starts with; and the padding that leaves black bands of
-// one width at the sides.
+// zeros the input starts with; the header that takes in the random bytes
+// it starts with, to the row start after the block where they end; and
+// the padding that leaves black bands of one width at the sides.
 void readstrides(const probesample &sampled, long long label, const dip *strides, int stridecount,
                  long long laststride, const zeroends &ends, workspace &work, readinglist &list)
 {
@@ -97,6 +98,12 @@ void readstrides(const probesample &sampled, long long label, const dip *strides
                     list.add(withheader(fits[f], beforefill, sampled.size));
                 if (zeros >= label && zeros <= INT_MAX)
                     list.add(withheader(fits[f], zeros, sampled.size));
+                if (ends.noise >= 4 * noiseblock && ends.noise <= INT_MAX) {
+                    const long long afternoise = firstfrom(std::max(label, ends.noise - noiseblock),
+                                                           fits[f].g.headerskip % stride, stride);
+                    if (afternoise <= INT_MAX)
+                        list.add(withheader(fits[f], afternoise, sampled.size));
+                }
                 if (ends.textlines >= label && ends.textlines > 0 && ends.textlines <= INT_MAX)
                     list.add(withheader(fits[f], ends.textlines, sampled.size));
             }

@@ -651,6 +651,25 @@ int fitlayout(const probesample &sampled, const layout &l, long long label, work
     return count;
 }
 
+namespace {
+
+// Whether the noiseblock bytes at block differ from each of the bytes one to
+// six before them (those of the block, from its seventh byte, when it
+// starts the input) by more than a picture's do.
+bool noiseblockat(const unsigned char *block, long long offset)
+{
+    for (long long lag = 1; lag <= 6; lag++) {
+        long long sum = 0, counted = 0;
+        for (long long i = offset >= lag ? 0 : lag; i < noiseblock; i++, counted++)
+            sum += std::abs(block[i] - block[i - lag]);
+        if (static_cast<double>(sum) < tuning.noisedifference * static_cast<double>(counted))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 zeroends findzeroends(const probesample &sampled)
 {
     zeroends ends;
@@ -660,6 +679,14 @@ zeroends findzeroends(const probesample &sampled)
     if (first.offset == 0)
         while (ends.top < first.length && first.bytes[ends.top] == 0)
             ends.top++;
+    // Random bytes now and then make a block that differs less, by chance:
+    // the noise ends where two blocks in a row are no noise.
+    auto noiseat = [&](long long at) {
+        return at + noiseblock <= first.length && noiseblockat(first.bytes + at, at);
+    };
+    if (first.offset == 0)
+        while (noiseat(ends.noise) || (ends.noise > 0 && noiseat(ends.noise + noiseblock)))
+            ends.noise += noiseblock;
     const probewindow &last = sampled.windows[sampled.count - 1];
     if (sampled.streamcut || last.length == 0 || last.offset + last.length != sampled.size)
         return ends;

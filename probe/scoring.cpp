@@ -143,6 +143,10 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
         score += tuning.balancedbands;
     if (zerorowsontop(g, ends))
         score += tuning.zerorowsontop;
+    // A header's random bytes do not continue the picture: a picture whose
+    // first row is half random bytes or more is unlikely.
+    if (2 * (ends.noise - g.headerskip) >= rowstride(g))
+        score += tuning.noiserowsontop;
     if (balancedsides(sampled, g))
         score += tuning.balancedsides;
     if (g.height < tuning.fewrowsbelow)

@@ -273,7 +273,12 @@ struct zeroends {
     long long bottom = 0;  // 0 for a stream the probe did not read to its end
     long long textlines = 0;
     long long fill = 0;  // the run of zeros or 0xff the input ends with, read as bottom is
+    long long noise = 0;  // where the random bytes the input starts with end, to within a noiseblock
 };
+// Random bytes stand out from a picture's in blocks of this many: each
+// differs from the bytes up to six before it by about a third of 256, where
+// a picture's repeat some colour within a pixel or two.
+inline constexpr long long noiseblock = 32;
 // A shorter run at the input's end is no more fill than a picture's bytes
 // are: four equal bytes, as findheight takes them.
 inline constexpr long long minfill = 4;

@@ -322,6 +322,15 @@ struct probetuning {
     // offered, at 0 a photograph fewer came out right on the tuning files
     // than at -0.5; at -1 as many.
     double zerorowsontop = -0.5;
+    // Random bytes differ from their neighbours by 85 on average; a block of
+    // them that differs by less than this at some lag is no noise (by
+    // chance, one block in some thousands of random bytes).
+    double noisedifference = 45;
+    // Rows of random bytes at a picture's top are more likely the end of
+    // a header of them: without it, the header that the size leaves over
+    // whole rows took a long header's last row for the picture's first;
+    // -1 to -4 read the tuning files alike.
+    double noiserowsontop = -2.0;
     // So do black bands at the sides, in pillarboxed video and framed
     // pictures: the reading that leaves them as wide as each other, each
     // at least sidebandwidth pixels, is likelier than one that takes part

@@ -1123,6 +1123,23 @@ TEST(probestagescoring, theheaderbeforerowsandfill)
     }));
 }
 
+// Where the random bytes an input starts with end, to within a block: none in a
+// photograph, nor in saturated colours, whose neighbouring bytes differ by
+// all a byte can but repeat a pixel on. A picture whose first row is the
+// header's random bytes is less likely than the one after them.
+TEST(probestagescoring, aheaderofrandombytesdoesnotstartthepicture)
+{
+    bytes red;
+    for (int k = 0; k < 3000; k++)
+        red.insert(red.end(), {0xff, 0, 0});
+    EXPECT_EQ(findzeroends(inmemory(picture(300, 90, 9))).noise, 0);
+    EXPECT_EQ(findzeroends(inmemory(red)).noise, 0);
+    const bytes data = behindnoise(bytes(300 * 90 * 3, 0x80), 3000);
+    const zeroends ends = findzeroends(inmemory(data));
+    EXPECT_NEAR(static_cast<double>(ends.noise), 3000.0, static_cast<double>(noiseblock));
+    EXPECT_GE(headerprior(data, ends, 3000) - headerprior(data, ends, 2100), -tuning.noiserowsontop);
+}
+
 // A drawing of flat blocks on grey behind a header of zeros: read two
 // pixels wide, the rest of each row taken for padding, its rows come out
 // smoother than any picture, and every reading of enough columns to say
