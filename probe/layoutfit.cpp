@@ -516,6 +516,68 @@ int splitatseams(const probesample &sampled, const phaseprofile &p, const layout
     return made;
 }
 
+// Stretches of constant bytes looked at for padding of one value, the
+// longest first.
+constexpr int maxstretches = 6;
+
+// Constant padding is found as the longest stretch of bytes that are the
+// same a row below; a drawing's flat panels are as constant, and can make
+// a longer stretch than the padding. The other stretches of such bytes
+// that hold one value in each row, as a writer pads (a panel has a colour
+// of three), or that part of them between seams, are offered as padding
+// too, the longest first; returns how many.
+int onevaluestretches(const probesample &sampled, const phaseprofile &p, const layout &l, const rowplan &plan,
+                      rowplan stretches[maxsplits])
+{
+    const long long period = l.period, pad = period - plan.pixelbytes;
+    const long long planfirst = (plan.start - pad + period) % period;
+    auto constant = [&](long long k) { return lookslikepadding(p, k % period, CONSTANTPADDING); };
+    long long from = 0;
+    while (from < period && constant(from))
+        from++;
+    if (from == period)
+        return 0;
+    struct stretch {
+        long long first, length;
+    };
+    stretch longest[maxstretches] = {};
+    for (long long k = from + 1; k <= from + period; k++) {
+        if (!constant(k) || constant(k - 1))
+            continue;
+        long long length = 0;
+        while (length < period && constant(k + length))
+            length++;
+        const stretch found{k % period, length};
+        // The plan's own padding, whole, is read already.
+        const bool planned = plan.padding != NOPADDING && found.first == planfirst && length == pad;
+        if (length < 2 || length > maxpadding || planned)
+            continue;
+        for (int s = 0; s < maxstretches; s++)
+            if (found.length > longest[s].length) {
+                std::copy_backward(longest + s, longest + maxstretches - 1, longest + maxstretches);
+                longest[s] = found;
+                break;
+            }
+    }
+    int made = 0;
+    for (int s = 0; s < maxstretches && longest[s].length > 0 && made < maxsplits; s++) {
+        rowplan whole = plan;
+        whole.padding = CONSTANTPADDING;
+        whole.pixelbytes = period - longest[s].length;
+        whole.start = (longest[s].first + longest[s].length) % period;
+        whole.startknown = true;
+        if (whole.pixelbytes % l.unit() == 0 && onevalue(sampled, l, longest[s].first, longest[s].length)) {
+            stretches[made++] = whole;
+            continue;
+        }
+        rowplan splits[maxsplits];
+        const int splitcount = splitatseams(sampled, p, l, whole, splits);
+        for (int k = 0; k < splitcount && made < maxsplits; k++)
+            stretches[made++] = splits[k];
+    }
+    return made;
+}
+
 // The header after which rows of l exactly fill the input: what its size
 // leaves, and at least as long as a text label.
 long long exactheader(const probesample &sampled, const layout &l, long long label)
@@ -621,12 +683,21 @@ int fitlayout(const probesample &sampled, const layout &l, long long label, work
         const int splitcount = splitatseams(sampled, p, l, constantseen ? constant : plan, splits);
         rowplan standard[maxsplits];
         const int standardcount = standardwidthsplits(sampled, l, label, plan, standard);
+        rowplan others[maxsplits];
+        const int othercount = onevaluestretches(sampled, p, l, constantseen ? constant : plan, others);
         if (readplan(sampled, l, work, p, plan, true, label, fits[count]))
             count++;
         if (constantseen && readplan(sampled, l, work, first, constant, false, label, fits[count]))
             count++;
         for (int s = 0; s < splitcount; s++)
             if (readplan(sampled, l, work, first, splits[s], false, label, fits[count]))
+                count++;
+        // Only where they stand apart from the picture on both sides: the
+        // flat cells of a pattern (a carpet's, a triangle's) hold one value
+        // too where their colour is grey, and run into the like cells
+        // beside them.
+        for (int s = 0; s < othercount; s++)
+            if (readplan(sampled, l, work, first, others[s], false, label, fits[count]) && fits[count].paddingapart)
                 count++;
         for (int s = 0; s < standardcount; s++)
             if (readplan(sampled, l, work, first, standard[s], false, label, fits[count]) &&

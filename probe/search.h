@@ -251,9 +251,11 @@ struct layoutfit {
 // Fits the layout to the bytes: the reading the bytes themselves favour;
 // where that reading took a constant edge for picture, the reading with it
 // as padding; that padding cut where a flat edge of another value meets
-// it; and the exact fit (no padding but what whole pixels need, the header
+// it; padding of one value that stands apart from the picture elsewhere in
+// the row; the padding after a standard width within a flat right edge;
+// and the exact fit (no padding but what whole pixels need, the header
 // that the input's size leaves). Returns how many readings.
-inline constexpr int maxfits = 7;
+inline constexpr int maxfits = 9;
 int fitlayout(const probesample &sampled, const layout &l, long long label, workspace &work, layoutfit fits[maxfits]);
 
 // The runs of zeros at the input's start and at its end: a header or

@@ -663,6 +663,31 @@ TEST(probestagelayout, trailingbytesandthepicturesownlastrows)
     }
 }
 
+// A screen of a photograph and a wide flat panel of one colour, its rows
+// padded with one value: the panel's bytes are as alike down the rows as
+// padding and make the longest such stretch, but only the padding holds
+// one value in each row, as a writer pads.
+TEST(probestagelayout, paddingofonevalueapartfromawiderflatpanel)
+{
+    const int width = 200, height = 60, padding = 61;
+    const bytes photo = picture(width, height, 5);
+    const unsigned char panel[3] = {232, 238, 247};
+    bytes data;
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++)
+            for (std::size_t c = 0; c < 3; c++)
+                data.push_back(x >= 50 && x < 150 ? panel[c] : photo[3 * static_cast<std::size_t>(y * width + x) + c]);
+        data.insert(data.end(), padding, 149);
+    }
+    probesample sampled = inmemory(data);
+    workspace work = makeworkspace(laststrideof(sampled));
+    layoutfit fits[maxfits];
+    const int count = fitlayout(sampled, {INTERPIXEL, 3 * width + padding}, 0, work, fits);
+    EXPECT_TRUE(std::any_of(fits, fits + count, [&](const layoutfit &fit) {
+        return fit.g.width == width && fit.g.rowskip == padding && fit.g.height == height;
+    }));
+}
+
 // Rows padded from a buffer of whole rows: each row's padding repeats the
 // first bytes of the row after it, which read as picture make a column as
 // smooth as the one beside it. A frame of one colour at both sides ends
