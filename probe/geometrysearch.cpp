@@ -98,12 +98,12 @@ void readstrides(const probesample &sampled, long long label, const dip *strides
                     list.add(withheader(fits[f], beforefill, sampled.size));
                 if (zeros >= label && zeros <= INT_MAX)
                     list.add(withheader(fits[f], zeros, sampled.size));
-                if (ends.noise >= 4 * noiseblock && ends.noise <= INT_MAX) {
-                    const long long afternoise = firstfrom(std::max(label, ends.noise - noiseblock),
-                                                           fits[f].g.headerskip % stride, stride);
-                    if (afternoise <= INT_MAX)
-                        list.add(withheader(fits[f], afternoise, sampled.size));
-                }
+                const long long afternoise =
+                    ends.noise >= 4 * noiseblock
+                        ? firstfrom(std::max(label, ends.noise - noiseblock), fits[f].g.headerskip % stride, stride)
+                        : -1;
+                if (afternoise >= label && afternoise <= INT_MAX)
+                    list.add(withheader(fits[f], afternoise, sampled.size));
                 if (ends.textlines >= label && ends.textlines > 0 && ends.textlines <= INT_MAX)
                     list.add(withheader(fits[f], ends.textlines, sampled.size));
             }

@@ -258,11 +258,6 @@ struct layoutfit {
 inline constexpr int maxfits = 9;
 int fitlayout(const probesample &sampled, const layout &l, long long label, workspace &work, layoutfit fits[maxfits]);
 
-// The runs of zeros at the input's start and at its end: a header or
-// trailing bytes of zeros, black bands across the picture's top or
-// bottom, or both. Bytes alone do not tell where one ends and the other
-// begins. Beside them, where the lines of text it starts with end
-// (textlinesend), which a header of text does with them.
 // The first offset from label on that stands at phase of period: a header
 // is at least as long as a text label.
 inline long long firstfrom(long long label, long long phase, long long period)
@@ -270,6 +265,12 @@ inline long long firstfrom(long long label, long long phase, long long period)
     return phase + (std::max(0LL, label - phase) + period - 1) / period * period;
 }
 
+// The runs of zeros at the input's start and at its end: a header or
+// trailing bytes of zeros, black bands across the picture's top or
+// bottom, or both. Bytes alone do not tell where one ends and the other
+// begins. Beside them, where the lines of text it starts with end
+// (textlinesend), which a header of text does with them; the run of fill
+// it ends with; and where the random bytes it starts with end.
 struct zeroends {
     long long top = 0;
     long long bottom = 0;  // 0 for a stream the probe did not read to its end
