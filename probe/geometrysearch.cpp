@@ -265,10 +265,11 @@ workspace makeworkspace(long long laststride)
         workvector<float>(phases),
         workvector<float>(phases),
         workvector<float>(phases),
+        workvector<float>(phases),
         workvector<long long>(2 * phases + 1),
         workvector<long long>(phases),
         workvector<double>(static_cast<std::size_t>((1 << 16) + 3 * laststride + 2)),
-        workvector<std::uint16_t>(4 * phases),
+        workvector<std::uint16_t>(5 * phases),
     };
 }
 

@@ -28,11 +28,12 @@ float median(float *values, long long count)
 
 // One row of the period's bytes added to the tallies of its phases: how
 // much each differs from the byte a row below and from its left neighbour,
-// and whether it is zero as is the byte below, or the same as it. Each
-// tally is a loop of its own, which the compiler does many bytes at once;
-// in one loop the four could as well be one another's bytes.
+// whether it is zero as is the byte below, or the same as it, and whether
+// it is the same as the byte just before it. Each tally is a loop of its
+// own, which the compiler does many bytes at once; in one loop the five
+// could as well be one another's bytes.
 void tallyrow(const unsigned char *row, long long period, long long below, long long left, std::uint16_t *belows,
-              std::uint16_t *lefts, std::uint16_t *zeros, std::uint16_t *sames)
+              std::uint16_t *lefts, std::uint16_t *zeros, std::uint16_t *sames, std::uint16_t *flats)
 {
     for (long long k = 0; k < period; k++)
         belows[k] = static_cast<std::uint16_t>(belows[k] + std::abs(row[k] - row[k + below]));
@@ -42,6 +43,8 @@ void tallyrow(const unsigned char *row, long long period, long long below, long 
         zeros[k] = static_cast<std::uint16_t>(zeros[k] + ((row[k] | row[k + below]) == 0 ? 1 : 0));
     for (long long k = 0; k < period; k++)
         sames[k] = static_cast<std::uint16_t>(sames[k] + (row[k] == row[k + below] ? 1 : 0));
+    for (long long k = 0; k < period; k++)
+        flats[k] = static_cast<std::uint16_t>(flats[k] + (row[k] == row[k - 1] ? 1 : 0));
 }
 
 // What each byte position of the period looks like over many rows (from
@@ -90,14 +93,15 @@ bool profilephases(const probesample &sampled, const layout &l, workspace &work,
     // Whole numbers of sixteen bits while adding up, which the compiler can
     // do many at once: a tally adds at most 255 a row.
     static_assert(maxprofilerows * 255 <= UINT16_MAX, "a phase's tally fits in sixteen bits");
-    std::uint16_t *belows = work.tally.data(), *lefts = belows + size, *zeros = lefts + size, *sames = zeros + size;
-    std::fill(belows, belows + 4 * size, std::uint16_t{0});
+    std::uint16_t *belows = work.tally.data(), *lefts = belows + size, *zeros = lefts + size, *sames = zeros + size,
+                  *flats = sames + size;
+    std::fill(belows, belows + 5 * size, std::uint16_t{0});
     p.rows = 0;
     for (int r = 0; r < count; r++) {
         if (means[r] > limit)
             continue;
         const probewindow *window = windowholding(sampled, starts[r] - left, starts[r] + period + below);
-        tallyrow(window->bytes + (starts[r] - window->offset), period, below, left, belows, lefts, zeros, sames);
+        tallyrow(window->bytes + (starts[r] - window->offset), period, below, left, belows, lefts, zeros, sames, flats);
         p.rows++;
     }
     float rows = static_cast<float>(p.rows);
@@ -106,11 +110,13 @@ bool profilephases(const probesample &sampled, const layout &l, workspace &work,
         work.leftdifference[k] = static_cast<float>(lefts[k]) / rows;
         work.zeroshare[k] = static_cast<float>(zeros[k]) / rows;
         work.constantshare[k] = static_cast<float>(sames[k]) / rows;
+        work.flatshare[k] = static_cast<float>(flats[k]) / rows;
     }
     p.below = work.belowdifference.data();
     p.left = work.leftdifference.data();
     p.zero = work.zeroshare.data();
     p.constant = work.constantshare.data();
+    p.flat = work.flatshare.data();
     std::copy(p.below, p.below + size, work.scratch.begin());
     p.typicalbelow = median(work.scratch.data(), period);
     return true;
@@ -458,16 +464,29 @@ bool seamshows(const probesample &sampled, const layout &l, long long phase)
 }
 
 // Whether padding of one value at the phases from start, length long,
-// stands apart from the picture on both sides: the picture's last byte
-// before it and first byte after it hold another value in nearly every
+// stands apart from the picture on both sides: the picture's last pixel
+// before it and first pixel after it hold another value in nearly every
 // row, as a photograph's edges do. A flat edge of the padding's own value
 // runs into it in most rows instead: paper's white margins lie on both
 // sides of a drawing, and a frame goes round a picture.
 bool standsapart(const probesample &sampled, const layout &l, long long start, long long length)
 {
-    return rowsshow(sampled, l, start, 1, length + 1, tuning.apartrows, [&](const unsigned char *bytes, long long) {
-        return bytes[-1] != bytes[0] && bytes[length] != bytes[0];
+    const long long unit = l.unit();
+    return rowsshow(sampled, l, start, unit, length + unit, tuning.apartrows, [&](const unsigned char *bytes, long long) {
+        const auto other = [&](unsigned char b) { return b != bytes[0]; };
+        return std::any_of(bytes - unit, bytes, other) && std::any_of(bytes + length, bytes + length + unit, other);
     });
+}
+
+// Whether every byte of the period is the same a row below, as in a
+// picture of bars alone: there any bar stands out from the others as
+// padding would.
+bool allconstant(const phaseprofile &p, const layout &l)
+{
+    for (long long k = 0; k < l.period; k++)
+        if (!lookslikepadding(p, k, CONSTANTPADDING))
+            return false;
+    return true;
 }
 
 // Constant padding next to flat edges of the picture (its right edge, and
@@ -480,9 +499,13 @@ bool standsapart(const probesample &sampled, const layout &l, long long start, l
 // only where it shows in many rows. Padding of zeros splits the same way:
 // black bands at both sides of a picture, the padding between them, read
 // as one stretch of mostly zeros, and the padding within it is one value,
-// whatever its value.
+// whatever its value. Where the picture's last pixel ends in bytes of the
+// padding's value (magenta before 0xff), its seam shows a byte or two into
+// the padding, which starts that much before it: unless reachback is
+// false, padding is taken to reach back so far where it then leaves whole
+// pixels.
 int splitatseams(const probesample &sampled, const phaseprofile &p, const layout &l, const rowplan &plan,
-                 rowplan splits[maxsplits])
+                 bool reachback, rowplan splits[maxsplits])
 {
     const long long period = l.period, pad = period - plan.pixelbytes;
     if ((plan.padding != CONSTANTPADDING && plan.padding != ZEROPADDING) || pad < 2)
@@ -492,6 +515,12 @@ int splitatseams(const probesample &sampled, const phaseprofile &p, const layout
     const long long first = (plan.start - pad + period) % period;
     auto seam = [&](long long at) { return p.left[(first + at) % period] >= tuning.paddingseam; };
     auto bound = [&](long long at) { return at == 0 || at == pad || seamshows(sampled, l, first + at); };
+    auto startbound = [&](long long at) {
+        for (long long d = 0; d < l.unit() && at + d < pad; d++)
+            if (bound(at + d))
+                return true;
+        return false;
+    };
     long long bounds[maxseams + 2];
     int count = 0;
     bounds[count++] = pad;
@@ -503,9 +532,11 @@ int splitatseams(const probesample &sampled, const phaseprofile &p, const layout
         bounds[count++] = 0;
     int made = 0;
     for (int b = 0; b + 1 < count && made < maxsplits; b++) {
-        const long long length = bounds[b] - bounds[b + 1];
-        if (length == pad || (period - length) % l.unit() != 0 || !onevalue(sampled, l, first + bounds[b + 1], length) ||
-            !bound(bounds[b + 1]) || !bound(bounds[b]))
+        const long long into = reachback ? (period - (bounds[b] - bounds[b + 1])) % l.unit() : 0;
+        const long long start = into <= bounds[b + 1] ? bounds[b + 1] - into : bounds[b + 1];
+        const long long length = bounds[b] - start;
+        if (length == pad || (period - length) % l.unit() != 0 || !onevalue(sampled, l, first + start, length) ||
+            !startbound(start) || !bound(bounds[b]))
             continue;
         rowplan &split = splits[made++];
         split = plan;
@@ -532,8 +563,16 @@ int onevaluestretches(const probesample &sampled, const phaseprofile &p, const l
     const long long period = l.period, pad = period - plan.pixelbytes;
     const long long planfirst = (plan.start - pad + period) % period;
     auto constant = [&](long long k) { return lookslikepadding(p, k % period, CONSTANTPADDING); };
+    // A stretch goes on while each byte is the same as the one before it
+    // as well as a row below: where a flat panel of one colour meets the
+    // padding, the padding starts a stretch of its own, or starts within
+    // the panel's last pixel where that ends in the padding's value.
+    const float nearlyall = std::min(tuning.nearlyall, 1 - 1.5f / static_cast<float>(p.rows));
+    auto joins = [&](long long k) {
+        return constant(k) && constant(k + period - 1) && p.flat[k % period] >= nearlyall;
+    };
     long long from = 0;
-    while (from < period && constant(from))
+    while (from < period && joins(from))
         from++;
     if (from == period)
         return 0;
@@ -541,11 +580,11 @@ int onevaluestretches(const probesample &sampled, const phaseprofile &p, const l
         long long first, length;
     };
     stretch longest[maxstretches] = {};
-    for (long long k = from + 1; k <= from + period; k++) {
-        if (!constant(k) || constant(k - 1))
+    for (long long k = from; k < from + period; k++) {
+        if (!constant(k) || joins(k))
             continue;
-        long long length = 0;
-        while (length < period && constant(k + length))
+        long long length = 1;
+        while (length < period && joins(k + length))
             length++;
         const stretch found{k % period, length};
         // The plan's own padding, whole, is read already.
@@ -571,7 +610,7 @@ int onevaluestretches(const probesample &sampled, const phaseprofile &p, const l
             continue;
         }
         rowplan splits[maxsplits];
-        const int splitcount = splitatseams(sampled, p, l, whole, splits);
+        const int splitcount = splitatseams(sampled, p, l, whole, true, splits);
         for (int k = 0; k < splitcount && made < maxsplits; k++)
             stretches[made++] = splits[k];
     }
@@ -680,11 +719,15 @@ int fitlayout(const probesample &sampled, const layout &l, long long label, work
         // profiles the rows again past a long header.
         phaseprofile first = p;
         rowplan splits[maxsplits];
-        const int splitcount = splitatseams(sampled, p, l, constantseen ? constant : plan, splits);
+        // In a picture of bars alone, every bar is as constant as padding
+        // and ends where the next begins: padding found between seams there
+        // does not reach back into a bar, and no other stretch is offered.
+        const bool bars = allconstant(p, l);
+        const int splitcount = splitatseams(sampled, p, l, constantseen ? constant : plan, !bars, splits);
         rowplan standard[maxsplits];
         const int standardcount = standardwidthsplits(sampled, l, label, plan, standard);
         rowplan others[maxsplits];
-        const int othercount = onevaluestretches(sampled, p, l, constantseen ? constant : plan, others);
+        const int othercount = bars ? 0 : onevaluestretches(sampled, p, l, constantseen ? constant : plan, others);
         if (readplan(sampled, l, work, p, plan, true, label, fits[count]))
             count++;
         if (constantseen && readplan(sampled, l, work, first, constant, false, label, fits[count]))

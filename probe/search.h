@@ -173,11 +173,12 @@ struct workspace {
     workvector<float> leftdifference;   // per phase: how unlike the left neighbour of the same colour
     workvector<float> zeroshare;        // per phase: share of rows where it is zero, as is the byte below
     workvector<float> constantshare;    // per phase: share of rows where it equals the byte below
+    workvector<float> flatshare;        // per phase: share of rows where it equals the byte before it
     workvector<float> scratch;
     workvector<long long> prefix;       // padding bytes before each phase
     workvector<long long> runstarts;    // phases where a run of padding starts
     workvector<double> sums;            // unlikeness summed over the start or end of the input
-    workvector<std::uint16_t> tally;    // four per phase, while the phase profile is added up
+    workvector<std::uint16_t> tally;    // five per phase, while the phase profile is added up
 };
 
 // Lags are profiled up to this far beyond the longest stride tried.
@@ -229,6 +230,7 @@ struct phaseprofile {
     const float *left;
     const float *zero;
     const float *constant;
+    const float *flat;
     int rows = 0;
     float typicalbelow = 0;  // the median of below
 };

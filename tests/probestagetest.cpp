@@ -688,6 +688,33 @@ TEST(probestagelayout, paddingofonevalueapartfromawiderflatpanel)
     }));
 }
 
+// Bars down a picture beside a photograph, the last magenta, and rows
+// padded with 0xff: the bars are as alike down the rows as the padding,
+// and the magenta's last byte runs into it, so the padding is one stretch
+// of one value that starts a byte before the picture's last pixel ends.
+TEST(probestagelayout, paddingofonevalueafterbarsendinginitsvalue)
+{
+    const int width = 160, height = 60, padding = 128;
+    const bytes photo = picture(width, height, 7);
+    const unsigned char green[3] = {0, 200, 0}, magenta[3] = {255, 0, 255};
+    bytes data;
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++)
+            for (std::size_t c = 0; c < 3; c++)
+                data.push_back(x < 40    ? photo[3 * static_cast<std::size_t>(y * width + x) + c]
+                               : x < 100 ? green[c]
+                                         : magenta[c]);
+        data.insert(data.end(), padding, 255);
+    }
+    probesample sampled = inmemory(data);
+    workspace work = makeworkspace(laststrideof(sampled));
+    layoutfit fits[maxfits];
+    const int count = fitlayout(sampled, {INTERPIXEL, 3 * width + padding}, 0, work, fits);
+    EXPECT_TRUE(std::any_of(fits, fits + count, [&](const layoutfit &fit) {
+        return fit.g.width == width && fit.g.rowskip == padding && fit.g.height == height && fit.paddingapart;
+    }));
+}
+
 // Rows padded from a buffer of whole rows: each row's padding repeats the
 // first bytes of the row after it, which read as picture make a column as
 // smooth as the one beside it. A frame of one colour at both sides ends
