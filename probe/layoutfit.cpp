@@ -770,9 +770,22 @@ namespace {
 // Whether the noiseblock bytes at block differ from each of the bytes one to
 // six before them (those of the block, from its seventh byte, when it
 // starts the input) by more than a picture's do.
+constexpr long long noiselags = 6;
+
 bool noiseblockat(const unsigned char *block, long long offset)
 {
-    for (long long lag = 1; lag <= 6; lag++) {
+    // Random bytes take nearly as many values as there are of them, where
+    // a pattern of black and white pixels, as unlike at every lag, takes two.
+    bool seen[256] = {};
+    int values = 0;
+    for (long long i = 0; i < noiseblock; i++)
+        if (!seen[block[i]]) {
+            seen[block[i]] = true;
+            values++;
+        }
+    if (values < noiseblock / 2)
+        return false;
+    for (long long lag = 1; lag <= noiselags; lag++) {
         long long sum = 0, counted = 0;
         for (long long i = offset >= lag ? 0 : lag; i < noiseblock; i++, counted++)
             sum += std::abs(block[i] - block[i - lag]);
@@ -804,6 +817,18 @@ zeroends findzeroends(const probesample &sampled)
     const probewindow &last = sampled.windows[sampled.count - 1];
     if (sampled.streamcut || last.length == 0 || last.offset + last.length != sampled.size)
         return ends;
+    // The random bytes the input ends with, back to where two blocks in a
+    // row are no noise; where they fill the last window, the picture may be
+    // noise itself, and they say nothing.
+    auto tailnoiseat = [&](long long before) {
+        const long long at = last.length - before - noiseblock;
+        return at >= noiselags && noiseblockat(last.bytes + at, last.offset + at);
+    };
+    long long tail = 0;
+    while (tailnoiseat(tail) || (tail > 0 && tailnoiseat(tail + noiseblock)))
+        tail += noiseblock;
+    if (tail > 0 && last.length - tail - 2 * noiseblock >= noiselags)
+        ends.tailnoise = sampled.size - tail;
     // The run of the input's last byte, where it is zeros or 0xff.
     const unsigned char value = last.bytes[last.length - 1];
     if (value == 0 || value == 0xff)

@@ -147,6 +147,10 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
     // first row is half random bytes or more is unlikely.
     if (2 * (ends.noise - g.headerskip) >= rowstride(g))
         score += tuning.noiserowsontop;
+    // Nor do the random bytes an input ends with: a picture whose last row
+    // reaches a block or more into them is unlikely.
+    if (g.headerskip < ends.tailnoise && end - ends.tailnoise >= noiseblock)
+        score += tuning.noiserowsbelow;
     if (balancedsides(sampled, g))
         score += tuning.balancedsides;
     if (g.height < tuning.fewrowsbelow)

@@ -7,6 +7,7 @@
 #ifndef SEARCH_H
 #define SEARCH_H
 
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -279,6 +280,7 @@ struct zeroends {
     long long textlines = 0;
     long long fill = 0;  // the run of zeros or 0xff the input ends with, read as bottom is
     long long noise = 0;  // where the random bytes the input starts with end, to within a noiseblock
+    long long tailnoise = LLONG_MAX;  // where the random bytes the input ends with start, to within a noiseblock
 };
 // Random bytes stand out from a picture's in blocks of this many: each
 // differs from the bytes up to six before it by about a third of 256, where

@@ -331,6 +331,11 @@ struct probetuning {
     // whole rows took a long header's last row for the picture's first;
     // -1 to -4 read the tuning files alike.
     double noiserowsontop = -2.0;
+    // So are random bytes at its bottom, after a picture whose rows differ
+    // about as much as noise: three photographs of the tuning files took
+    // trailing noise for more of their rows. -1 reads them alike, -4 cost
+    // a zone plate.
+    double noiserowsbelow = -2.0;
     // So do black bands at the sides, in pillarboxed video and framed
     // pictures: the reading that leaves them as wide as each other, each
     // at least sidebandwidth pixels, is likelier than one that takes part

@@ -1192,6 +1192,38 @@ TEST(probestagescoring, aheaderofrandombytesdoesnotstartthepicture)
     EXPECT_GE(headerprior(data, ends, 3000) - headerprior(data, ends, 2100), -tuning.noiserowsontop);
 }
 
+// Where the random bytes an input ends with start, to within a block: none
+// after a photograph, nor in black and white pixels at random, as unlike
+// at every lag but of two values. A picture whose last rows are those
+// random bytes is less likely than the one that ends before them, though
+// that leaves bytes after its last row.
+TEST(probestagescoring, trailingrandombytesdonotendthepicture)
+{
+    std::minstd_rand random(4);
+    bytes cells;
+    for (int k = 0; k < 9000; k++)
+        cells.insert(cells.end(), 3, random() % 2 == 0 ? 0 : 0xff);
+    EXPECT_EQ(findzeroends(inmemory(picture(300, 90, 9))).tailnoise, LLONG_MAX);
+    EXPECT_EQ(findzeroends(inmemory(cells)).tailnoise, LLONG_MAX);
+    EXPECT_EQ(findzeroends(inmemory(cells)).noise, 0);
+    bytes data = picture(300, 90, 9);
+    for (int k = 0; k < 1800; k++)
+        data.push_back(static_cast<unsigned char>(random()));
+    const zeroends ends = findzeroends(inmemory(data));
+    EXPECT_NEAR(static_cast<double>(ends.tailnoise), 300.0 * 90 * 3, static_cast<double>(noiseblock));
+    auto prior = [&](int height) {
+        layoutfit fit;
+        fit.g.width = 300;
+        fit.g.height = height;
+        fit.g.trailing = static_cast<long long>(data.size()) - height * 900;
+        fit.changepoint = -1;
+        // As rough as a busy photograph, beside which noise looks like
+        // more of its rows.
+        return priorscore(inmemory(data), fit, pixelsseen{}, ends, 20);
+    };
+    EXPECT_GT(prior(90), prior(92));
+}
+
 // A drawing of flat blocks on grey behind a header of zeros: read two
 // pixels wide, the rest of each row taken for padding, its rows come out
 // smoother than any picture, and every reading of enough columns to say
