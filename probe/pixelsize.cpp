@@ -48,6 +48,10 @@ constexpr int minrowstretches = 32;
 constexpr long long minchangecolumns = 48;
 // Bytes that differ by less than this on average are flat colour.
 constexpr double flatdifference = 2;
+// Edges a third of a row apart are weighed against those this many bytes
+// nearer and farther: beyond the few pixels over which a smooth picture's
+// steps still follow one another.
+constexpr long long edgesbeside = 7;
 // UTF-16 and UTF-32 are recognised on the first bytes of a window, and on
 // no fewer code units than this.
 constexpr long long widetextprobe = 1 << 16;
@@ -454,8 +458,43 @@ bool valleyatthird(const probesample &sampled, const long long *offsets, int cou
     return levels[3] > lagdifference(sampled, offsets, count, stride);
 }
 
+// How unlike the steps from byte to byte of many stretches are to those a
+// lag on: where edges lie at the same places, their steps match, whatever
+// the bytes' own levels.
+double stepdifference(const probesample &sampled, const long long *offsets, int count, long long lag)
+{
+    double total = 0, summed = 0;
+    for (int s = 0; s < count; s++) {
+        const probewindow *window = windowholding(sampled, offsets[s], offsets[s] + stretchbytes + lag + 1);
+        if (window == nullptr)
+            continue;
+        const unsigned char *here = window->bytes + (offsets[s] - window->offset);
+        for (long long i = 0; i < stretchbytes; i++)
+            total += std::abs((here[i + 1] - here[i]) - (here[i + lag + 1] - here[i + lag]));
+        summed += stretchbytes;
+    }
+    return summed > 0 ? total / summed : 0;
+}
+
+// Whether a picture's edges line up a third of a row apart, far better
+// than a few bytes nearer or farther: the same pixels in the next
+// component row, whose colours may differ by any amount (a saturated
+// photograph's do) but whose edges are the picture's. In a picture of one
+// byte a pixel, bytes a third of a row apart are as unrelated as those
+// beside them.
+bool edgesatthird(const probesample &sampled, const long long *offsets, int count, long long stride)
+{
+    const long long third = stride / 3;
+    if (stride % 3 != 0 || third <= 2 * edgesbeside)
+        return false;
+    const double beside = std::min(stepdifference(sampled, offsets, count, third - edgesbeside),
+                                   stepdifference(sampled, offsets, count, third + edgesbeside));
+    return beside >= flatdifference && stepdifference(sampled, offsets, count, third) < tuning.edgesalike * beside;
+}
+
 // Whether the bytes are component rows in threes, at the given stride: an
-// image row that breaks into three, a valley a third of a row apart, the
+// image row that breaks into three, a valley a third of a row apart or
+// edges that line up there, the
 // next image row more alike than the next component row (colours far
 // apart, where the stride found may be one component row), or component
 // rows so alike (as in a greyish picture) that the step from the last
@@ -468,7 +507,7 @@ long long componentrowsshow(const probesample &sampled, const long long *offsets
     probevector<float> seams;
     if (stride % 3 == 0 && seamsinthirds(sampled, stride, seams))
         return stride / 3;
-    if (valleyatthird(sampled, offsets, count, stride))
+    if (valleyatthird(sampled, offsets, count, stride) || edgesatthird(sampled, offsets, count, stride))
         return stride / 3;
     // The component rows of a picture on a plain ground (a drawing's white
     // margins) meet without a seam; then they dip a third of a row apart.

@@ -168,6 +168,13 @@ struct probetuning {
     float headercap = 64;
     float trailingcap = 96;
 
+    // The steps from byte to byte a third of a row apart differ less than
+    // this share of those seven bytes nearer or farther, where edges line
+    // up in component rows. Measured on tuning files that no other test
+    // took for component rows (three photographs, an icon and a zone
+    // plate): 0.15 to 0.8; on thirteen grey pictures: 0.98 and above.
+    double edgesalike = 0.85;
+
     // ---- Scoring (scoring.cpp, geometrysearch.cpp)
     // The best reading must come out smoother than this share of what two
     // random bytes of the input differ by, or the input holds no picture.

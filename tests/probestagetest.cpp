@@ -170,6 +170,24 @@ bytes unlikecolours(int width, int height, unsigned seed)
     return out;
 }
 
+// A photograph's shapes in colours whose levels differ by as much as
+// their gamma does (each component the same shapes, bent another way),
+// darkening to black at its left and right edges: edges in the same places
+// in each component, at levels far apart in the middle tones, and no
+// component row ends in a jump.
+bytes bentcolours(int width, int height, unsigned seed)
+{
+    bytes rgb = picture(width, height, seed);
+    for (std::size_t k = 0; k + 2 < rgb.size(); k += 3) {
+        const double x = static_cast<double>(k / 3 % static_cast<std::size_t>(width)) / (width - 1);
+        const double level = rgb[k] / 255.0 * std::sqrt(std::sin(3.14159265 * x));
+        rgb[k] = static_cast<unsigned char>(255 * level);
+        rgb[k + 1] = static_cast<unsigned char>(255 * level * level);
+        rgb[k + 2] = static_cast<unsigned char>(255 * std::sqrt(level));
+    }
+    return rgb;
+}
+
 // A grey frame of stripes whose rows differ on its right only: its columns
 // differ in how far a row is from the next; and trailing bytes that make
 // evenly spaced stretches fall at the same few columns in every third row.
@@ -300,6 +318,10 @@ std::vector<pixelcase> pixelcases()
         {"rowinterleavedcolourful", rowinterleaved(colourfuldisc(160, 60, 1), 160, 60), 160, COMPONENTROWS, 0},
         {"rowinterleavedunlikecolours", rowinterleaved(unlikecolours(160, 120, 7), 160, 120), 480, COMPONENTROWS, 0},
         {"rowinterleavedflatsky", rowinterleaved(flatsky(640, 120), 640, 120), 1920, COMPONENTROWS, 0},
+        // Too few rows for their classes, no seam where a component row
+        // ends, and levels too far apart for a valley a third of a row
+        // apart: its edges line up there.
+        {"rowinterleavedbentcolours", rowinterleaved(bentcolours(200, 24, 3), 200, 24), 600, COMPONENTROWS, 0},
         {"grey", repacked(rgb, grey), width, OTHERSIZE, 1},
         {"grey16", repacked(rgb, grey16), 2 * width, OTHERSIZE, 2},
         {"rgb565", repacked(rgb, rgb565), 2 * width, OTHERSIZE, 2},
