@@ -771,6 +771,10 @@ namespace {
 // six before them (those of the block, from its seventh byte, when it
 // starts the input) by more than a picture's do.
 constexpr long long noiselags = 6;
+// The fields before a header's zeros take at most this many bytes, and
+// the zeros after them at least minfieldzeros.
+constexpr long long fieldbytes = 64;
+constexpr long long minfieldzeros = 256;
 
 bool noiseblockat(const unsigned char *block, long long offset)
 {
@@ -806,6 +810,19 @@ zeroends findzeroends(const probesample &sampled)
     if (first.offset == 0)
         while (ends.top < first.length && first.bytes[ends.top] == 0)
             ends.top++;
+    // A device's header is often a magic word and a few fields, then zeros
+    // to the end of a block: its zeros are a header of zeros as well, where
+    // they run on long after the fields.
+    if (first.offset == 0 && ends.top == 0 && first.length > fieldbytes) {
+        long long zeros = fieldbytes;
+        while (zeros > 0 && first.bytes[zeros - 1] == 0)
+            zeros--;
+        long long end = fieldbytes;
+        while (end < first.length && first.bytes[end] == 0)
+            end++;
+        if (zeros < fieldbytes && end - zeros >= minfieldzeros)
+            ends.top = end;
+    }
     // Random bytes now and then make a block that differs less, by chance:
     // the noise ends where two blocks in a row are no noise.
     auto noiseat = [&](long long at) {

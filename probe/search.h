@@ -268,7 +268,8 @@ inline long long firstfrom(long long label, long long phase, long long period)
     return phase + (std::max(0LL, label - phase) + period - 1) / period * period;
 }
 
-// The runs of zeros at the input's start and at its end: a header or
+// The runs of zeros at the input's start (after a device header's few
+// fields, where they run on long) and at its end: a header or
 // trailing bytes of zeros, black bands across the picture's top or
 // bottom, or both. Bytes alone do not tell where one ends and the other
 // begins. Beside them, where the lines of text it starts with end

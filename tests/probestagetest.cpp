@@ -1093,6 +1093,26 @@ TEST(probestagescoring, theleftedgeoverrulesatopedgelikeaheader)
     EXPECT_EQ(candidates[0].height, 240);
 }
 
+// A device's header: a magic word and a few fields, then zeros to the end
+// of its block, before a picture of a few rows under a dark sky. Its zeros
+// are a header of zeros as much as those a file starts with: the picture
+// starts where they end, not rows of them earlier (as the rows that
+// exactly fill the file would have it), nor the dark sky's rows later.
+TEST(probestagescoring, theheaderofadevicetakesinitszeros)
+{
+    bytes data = {'I', 'M', 'G', '1', 210, 0, 0, 0, 15, 0, 0, 0, 24, 0, 0, 0};
+    data.resize(2904, 0);
+    bytes rgb = picture(210, 15, 12);
+    for (std::size_t k = 0; k < 3 * 210 * 3; k++)  // a dark sky at the top
+        rgb[k] = static_cast<unsigned char>(1 + rgb[k] / 4);
+    data.insert(data.end(), rgb.begin(), rgb.end());
+    EXPECT_EQ(findzeroends(inmemory(data)).top, 2904);
+    const geometry first = firstreading(data);
+    EXPECT_EQ(first.width, 210);
+    EXPECT_EQ(first.headerskip, 2904);
+    EXPECT_EQ(first.height, 15);
+}
+
 // Where the bytes cannot tell one header from another (a flat grey file),
 // the sizes formats write (BMP, blocks of a power of two) weigh
 // more than a size a few bytes off.
