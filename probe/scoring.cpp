@@ -151,6 +151,9 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
     // reaches a block or more into them is unlikely.
     if (g.headerskip < ends.tailnoise && end - ends.tailnoise >= noiseblock)
         score += tuning.noiserowsbelow;
+    // A header of zeros ends where they do, not a few bytes of picture on.
+    if (ends.top >= tuning.zeroheaderbytes && g.headerskip > ends.top && g.headerskip - ends.top < tuning.zeroheaderbytes)
+        score += tuning.pastzeroheader;
     if (balancedsides(sampled, g))
         score += tuning.balancedsides;
     if (g.height < tuning.fewrowsbelow)

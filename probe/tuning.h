@@ -343,6 +343,12 @@ struct probetuning {
     // trailing noise for more of their rows. -1 reads them alike, -4 cost
     // a zone plate.
     double noiserowsbelow = -2.0;
+    // A header of zeros (at least zeroheaderbytes of them) ends where they
+    // do: a header that runs fewer than zeroheaderbytes on takes the
+    // picture's first bytes for its own. A photograph of the tuning files
+    // came out right for it; -1 reads them alike.
+    long long zeroheaderbytes = 16;
+    double pastzeroheader = -0.5;
     // So do black bands at the sides, in pillarboxed video and framed
     // pictures: the reading that leaves them as wide as each other, each
     // at least sidebandwidth pixels, is likelier than one that takes part

@@ -1093,6 +1093,18 @@ TEST(probestagescoring, theleftedgeoverrulesatopedgelikeaheader)
     EXPECT_EQ(candidates[0].height, 240);
 }
 
+// A header of zeros ends where they do, not a few bytes of the picture on,
+// though the bytes alone hardly tell: so few say little either way.
+TEST(probestagescoring, aheaderofzerosendswiththem)
+{
+    bytes data(100, 0);
+    const bytes rgb = picture(300, 90, 9);
+    data.insert(data.end(), rgb.begin(), rgb.end());
+    data.resize(data.size() + 50, 0x40);
+    const zeroends ends = findzeroends(inmemory(data));
+    EXPECT_GT(headerprior(data, ends, 100), headerprior(data, ends, 106));
+}
+
 // A device's header: a magic word and a few fields, then zeros to the end
 // of its block, before a picture of a few rows under a dark sky. Its zeros
 // are a header of zeros as much as those a file starts with: the picture
