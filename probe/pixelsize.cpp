@@ -494,13 +494,12 @@ bool edgesatthird(const probesample &sampled, const long long *offsets, int coun
 
 // Whether the bytes are component rows in threes, at the given stride: an
 // image row that breaks into three, a valley a third of a row apart or
-// edges that line up there, the
-// next image row more alike than the next component row (colours far
-// apart, where the stride found may be one component row), or component
-// rows so alike (as in a greyish picture) that the step from the last
-// component row of an image row to the first of the next differs from the
-// steps within it: the difference from a row to the next, taken by row
-// modulo 3, falls into classes. Returns the length of a component row
+// edges that line up there, the next image row more alike than the next
+// component row (colours far apart, where the stride found may be one
+// component row), or component rows so alike (as in a greyish picture)
+// that the step from the last component row of an image row to the first
+// of the next differs from the steps within it: the difference from a row
+// to the next, taken by row modulo 3, falls into classes. Returns the length of a component row
 // where they show (the stride or a third of it), or 0.
 long long componentrowsshow(const probesample &sampled, const long long *offsets, int count, long long stride)
 {

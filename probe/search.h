@@ -274,7 +274,8 @@ inline long long firstfrom(long long label, long long phase, long long period)
 // bottom, or both. Bytes alone do not tell where one ends and the other
 // begins. Beside them, where the lines of text it starts with end
 // (textlinesend), which a header of text does with them; the run of fill
-// it ends with; and where the random bytes it starts with end.
+// it ends with; and where the random bytes it starts with end, and those
+// it ends with start.
 struct zeroends {
     long long top = 0;
     long long bottom = 0;  // 0 for a stream the probe did not read to its end
