@@ -767,15 +767,17 @@ int fitlayout(const probesample &sampled, const layout &l, long long label, work
 
 namespace {
 
-// Whether the noiseblock bytes at block differ from each of the bytes one to
-// six before them (those of the block, from its seventh byte, when it
-// starts the input) by more than a picture's do.
+// Noise is told from a picture by how its bytes differ from those up to
+// this many before them: a picture repeats some colour within two pixels.
 constexpr long long noiselags = 6;
 // The fields before a header's zeros take at most this many bytes, and
 // the zeros after them at least minfieldzeros.
 constexpr long long fieldbytes = 64;
 constexpr long long minfieldzeros = 256;
 
+// Whether the noiseblock bytes at block differ from each of the bytes one to
+// noiselags before them (those of the block, from its seventh byte, when it
+// starts the input) by more than a picture's do.
 bool noiseblockat(const unsigned char *block, long long offset)
 {
     // Random bytes take nearly as many values as there are of them, where
@@ -797,6 +799,19 @@ bool noiseblockat(const unsigned char *block, long long offset)
             return false;
     }
     return true;
+}
+
+// How many bytes of noise run on, a noiseblock at a time, where noiseat(n)
+// says whether the block n bytes on is noise. Random bytes now and then
+// make a block that differs less, by chance: the noise ends where two
+// blocks in a row are no noise.
+template <typename blocktest>
+long long noiserun(blocktest noiseat)
+{
+    long long run = 0;
+    while (noiseat(run) || (run > 0 && noiseat(run + noiseblock)))
+        run += noiseblock;
+    return run;
 }
 
 }  // namespace
@@ -823,27 +838,20 @@ zeroends findzeroends(const probesample &sampled)
         if (zeros < fieldbytes && end - zeros >= minfieldzeros)
             ends.top = end;
     }
-    // Random bytes now and then make a block that differs less, by chance:
-    // the noise ends where two blocks in a row are no noise.
-    auto noiseat = [&](long long at) {
-        return at + noiseblock <= first.length && noiseblockat(first.bytes + at, at);
-    };
     if (first.offset == 0)
-        while (noiseat(ends.noise) || (ends.noise > 0 && noiseat(ends.noise + noiseblock)))
-            ends.noise += noiseblock;
+        ends.noise = noiserun([&](long long at) {
+            return at + noiseblock <= first.length && noiseblockat(first.bytes + at, at);
+        });
     const probewindow &last = sampled.windows[sampled.count - 1];
     if (sampled.streamcut || last.length == 0 || last.offset + last.length != sampled.size)
         return ends;
-    // The random bytes the input ends with, back to where two blocks in a
-    // row are no noise; where they fill the last window, the picture may be
-    // noise itself, and they say nothing.
-    auto tailnoiseat = [&](long long before) {
+    // The random bytes the input ends with, counted back from its end;
+    // where they fill the last window, the picture may be noise itself, and
+    // they say nothing.
+    const long long tail = noiserun([&](long long before) {
         const long long at = last.length - before - noiseblock;
         return at >= noiselags && noiseblockat(last.bytes + at, last.offset + at);
-    };
-    long long tail = 0;
-    while (tailnoiseat(tail) || (tail > 0 && tailnoiseat(tail + noiseblock)))
-        tail += noiseblock;
+    });
     if (tail > 0 && last.length - tail - 2 * noiseblock >= noiselags)
         ends.tailnoise = sampled.size - tail;
     // The run of the input's last byte, where it is zeros or 0xff.

@@ -499,8 +499,9 @@ bool edgesatthird(const probesample &sampled, const long long *offsets, int coun
 // component row), or component rows so alike (as in a greyish picture)
 // that the step from the last component row of an image row to the first
 // of the next differs from the steps within it: the difference from a row
-// to the next, taken by row modulo 3, falls into classes. Returns the length of a component row
-// where they show (the stride or a third of it), or 0.
+// to the next, taken by row modulo 3, falls into classes. Returns the
+// length of a component row where they show (the stride or a third of
+// it), or 0.
 long long componentrowsshow(const probesample &sampled, const long long *offsets, int count, long long stride)
 {
     probevector<float> seams;

@@ -329,26 +329,6 @@ struct probetuning {
     // offered, at 0 a photograph fewer came out right on the tuning files
     // than at -0.5; at -1 as many.
     double zerorowsontop = -0.5;
-    // Random bytes differ from their neighbours by 85 on average; a block of
-    // them that differs by less than this at some lag is no noise (by
-    // chance, one block in some thousands of random bytes).
-    double noisedifference = 45;
-    // Rows of random bytes at a picture's top are more likely the end of
-    // a header of them: without it, the header that the size leaves over
-    // whole rows took a long header's last row for the picture's first;
-    // -1 to -4 read the tuning files alike.
-    double noiserowsontop = -2.0;
-    // So are random bytes at its bottom, after a picture whose rows differ
-    // about as much as noise: three photographs of the tuning files took
-    // trailing noise for more of their rows. -1 reads them alike, -4 cost
-    // a zone plate.
-    double noiserowsbelow = -2.0;
-    // A header of zeros (at least zeroheaderbytes of them) ends where they
-    // do: a header that runs fewer than zeroheaderbytes on takes the
-    // picture's first bytes for its own. A photograph of the tuning files
-    // came out right for it; -1 reads them alike.
-    long long zeroheaderbytes = 16;
-    double pastzeroheader = -0.5;
     // So do black bands at the sides, in pillarboxed video and framed
     // pictures: the reading that leaves them as wide as each other, each
     // at least sidebandwidth pixels, is likelier than one that takes part
@@ -362,6 +342,26 @@ struct probetuning {
     double balancedsides = 2.5;
     long long sidebandwidth = 2;
     long long sidebandparts = 25;
+    // Random bytes differ from their neighbours by 85 on average; a block of
+    // them that differs by less than this at some lag is no noise (by
+    // chance, one block in some thousands of random bytes).
+    double noisedifference = 45;
+    // Rows of random bytes at a picture's top are more likely the end of
+    // a header of them: without it, the header that the size leaves over
+    // whole rows took a long header's last row for the picture's first;
+    // -1 to -4 read the tuning files alike.
+    double noiserowsontop = -2.0;
+    // Random bytes at its bottom are no more rows of it either, though they
+    // follow a busy picture's rows about as closely as its rows follow one
+    // another: three photographs of the tuning files took trailing noise
+    // for more of their rows. -1 reads them alike, -4 cost a zone plate.
+    double noiserowsbelow = -2.0;
+    // A header of zeros (at least zeroheaderbytes of them) ends where they
+    // do: a header that runs fewer than zeroheaderbytes on takes the
+    // picture's first bytes for its own. A photograph of the tuning files
+    // came out right for it; -1 reads them alike.
+    long long zeroheaderbytes = 16;
+    double pastzeroheader = -0.5;
     // Three-byte pixels or component rows showed in the bytes
     // (pixelsize.cpp): the layout that makes them. It is set to outweigh,
     // in most such drawings, how much smoother a near-grey drawing in pixel

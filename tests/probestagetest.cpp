@@ -685,29 +685,48 @@ TEST(probestagelayout, trailingbytesandthepicturesownlastrows)
     }
 }
 
+// Rows of a photograph whose columns colourof(x) names a colour for are
+// that flat colour instead, each row padded with padding bytes of value.
+template <typename colouring>
+bytes flatcolumnspadded(int width, int height, unsigned seed, colouring colourof, int padding, unsigned char value)
+{
+    const bytes photo = picture(width, height, seed);
+    bytes data;
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            const unsigned char *colour = colourof(x);
+            for (std::size_t c = 0; c < 3; c++)
+                data.push_back(colour != nullptr ? colour[c] : photo[3 * static_cast<std::size_t>(y * width + x) + c]);
+        }
+        data.insert(data.end(), static_cast<std::size_t>(padding), value);
+    }
+    return data;
+}
+
+// Whether the layout of width pixels and padding a row is read with that
+// padding and height among its fits, the padding standing apart from the
+// picture where apart asks for it.
+bool readswithpadding(const bytes &data, int width, int padding, int height, bool apart)
+{
+    probesample sampled = inmemory(data);
+    workspace work = makeworkspace(laststrideof(sampled));
+    layoutfit fits[maxfits];
+    const int count = fitlayout(sampled, {INTERPIXEL, 3LL * width + padding}, 0, work, fits);
+    return std::any_of(fits, fits + count, [&](const layoutfit &fit) {
+        return fit.g.width == width && fit.g.rowskip == padding && fit.g.height == height && (!apart || fit.paddingapart);
+    });
+}
+
 // A screen of a photograph and a wide flat panel of one colour, its rows
 // padded with one value: the panel's bytes are as alike down the rows as
 // padding and make the longest such stretch, but only the padding holds
 // one value in each row, as a writer pads.
 TEST(probestagelayout, paddingofonevalueapartfromawiderflatpanel)
 {
-    const int width = 200, height = 60, padding = 61;
-    const bytes photo = picture(width, height, 5);
-    const unsigned char panel[3] = {232, 238, 247};
-    bytes data;
-    for (int y = 0; y < height; y++) {
-        for (int x = 0; x < width; x++)
-            for (std::size_t c = 0; c < 3; c++)
-                data.push_back(x >= 50 && x < 150 ? panel[c] : photo[3 * static_cast<std::size_t>(y * width + x) + c]);
-        data.insert(data.end(), padding, 149);
-    }
-    probesample sampled = inmemory(data);
-    workspace work = makeworkspace(laststrideof(sampled));
-    layoutfit fits[maxfits];
-    const int count = fitlayout(sampled, {INTERPIXEL, 3 * width + padding}, 0, work, fits);
-    EXPECT_TRUE(std::any_of(fits, fits + count, [&](const layoutfit &fit) {
-        return fit.g.width == width && fit.g.rowskip == padding && fit.g.height == height;
-    }));
+    static const unsigned char panel[3] = {232, 238, 247};
+    const bytes data =
+        flatcolumnspadded(200, 60, 5, [](int x) { return x >= 50 && x < 150 ? panel : nullptr; }, 61, 149);
+    EXPECT_TRUE(readswithpadding(data, 200, 61, 60, false));
 }
 
 // Bars down a picture beside a photograph, the last magenta, and rows
@@ -716,25 +735,10 @@ TEST(probestagelayout, paddingofonevalueapartfromawiderflatpanel)
 // of one value that starts a byte before the picture's last pixel ends.
 TEST(probestagelayout, paddingofonevalueafterbarsendinginitsvalue)
 {
-    const int width = 160, height = 60, padding = 128;
-    const bytes photo = picture(width, height, 7);
-    const unsigned char green[3] = {0, 200, 0}, magenta[3] = {255, 0, 255};
-    bytes data;
-    for (int y = 0; y < height; y++) {
-        for (int x = 0; x < width; x++)
-            for (std::size_t c = 0; c < 3; c++)
-                data.push_back(x < 40    ? photo[3 * static_cast<std::size_t>(y * width + x) + c]
-                               : x < 100 ? green[c]
-                                         : magenta[c]);
-        data.insert(data.end(), padding, 255);
-    }
-    probesample sampled = inmemory(data);
-    workspace work = makeworkspace(laststrideof(sampled));
-    layoutfit fits[maxfits];
-    const int count = fitlayout(sampled, {INTERPIXEL, 3 * width + padding}, 0, work, fits);
-    EXPECT_TRUE(std::any_of(fits, fits + count, [&](const layoutfit &fit) {
-        return fit.g.width == width && fit.g.rowskip == padding && fit.g.height == height && fit.paddingapart;
-    }));
+    static const unsigned char green[3] = {0, 200, 0}, magenta[3] = {255, 0, 255};
+    const bytes data = flatcolumnspadded(
+        160, 60, 7, [](int x) { return x < 40 ? nullptr : x < 100 ? green : magenta; }, 128, 255);
+    EXPECT_TRUE(readswithpadding(data, 160, 128, 60, true));
 }
 
 // Rows padded from a buffer of whole rows: each row's padding repeats the
