@@ -190,11 +190,14 @@ pixelsseen slantedcomponentrows(const probesample &sampled, double random, dip *
 
 // Scores every reading, best first; false when even the best is no picture.
 // Smoothness is judged on the picture's part of the sample (past any text
-// label), the priors on the whole input; first is the stride found first,
-// whose depth says how clearly the bytes repeat at all.
-bool rankreadings(const probesample &sampled, const probesample &picture, double random, const dip &first, const pixelsseen &pixels,
-                  const zeroends &ends, readinglist &list)
+// label), the priors on the whole input. The first found of the strides
+// the bytes showed (the others are standard sizes and the flat rows') is
+// the stride found first, whose depth says how clearly the bytes repeat at
+// all.
+bool rankreadings(const probesample &sampled, const probesample &picture, double random, const dip *strides, int found,
+                  const pixelsseen &pixels, const zeroends &ends, readinglist &list)
 {
+    const dip &first = strides[0];
     long long reach = 0;
     for (int i = 0; i < list.count; i++)
         reach = std::max(reach, rowstride(list.readings[i].fit.g));
@@ -225,6 +228,9 @@ bool rankreadings(const probesample &sampled, const probesample &picture, double
         reading &r = list.readings[i];
         const double rougher = std::min(tuning.rougherfully, std::max(0.0, r.roughness / std::max(measure, 0.01) - 1));
         r.score = -tuning.smoothness * rougher + priorscore(sampled, r.fit, pixels, ends, r.roughness);
+        // Rows that the bytes say are a multiple of the picture's rows.
+        if (shallowmultiple(strides, found, layoutof(r.fit.g).period))
+            r.score += tuning.shallowmultiple;
         best = std::max(best, r.score);
     }
     // The raw score of a reading: its share of the belief among all
@@ -295,7 +301,8 @@ int findgeometries(const probesample &whole, geometry candidates[maxcandidates],
     workspace work = makeworkspace(laststride);
 
     dip strides[maxdips];
-    int stridecount = addstandardstrides(sampled, laststride, strides, findstrides(sampled, laststride, work, strides));
+    const int found = findstrides(sampled, laststride, work, strides);
+    int stridecount = addstandardstrides(sampled, laststride, strides, found);
     const dip flat = flatrowstride(sampled, laststride);
     if (flat.lag > 0 && stridecount < maxdips && !holdsstride(strides, stridecount, flat.lag))
         strides[stridecount++] = flat;
@@ -316,7 +323,7 @@ int findgeometries(const probesample &whole, geometry candidates[maxcandidates],
     ends.textlines = textlinesend(whole);
     readstrides(whole, label, strides, stridecount, laststride, ends, work, list);
     readbesidestrides(whole, label, strides, stridecount, laststride, work, list);
-    if (!rankreadings(whole, sampled, random, strides[0], pixels, ends, list))
+    if (!rankreadings(whole, sampled, random, strides, found, pixels, ends, list))
         return 0;
     int kept = 0;
     for (int i = 0; i < list.count && kept < maxcandidates; i++)

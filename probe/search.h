@@ -195,6 +195,10 @@ workspace makeworkspace(long long laststride);
 // each the smallest lag that explains its multiples. Returns how many.
 int findstrides(const probesample &sampled, long long laststride, workspace &work, dip *strides);
 
+// Whether lag is a whole multiple of the stride found first (strides[0])
+// that dips clearly less deep than it, among the count strides found.
+bool shallowmultiple(const dip *strides, int count, long long lag);
+
 // The stride of a picture of flat rows, whose bytes change only where rows
 // start; lag 0 when the bytes show none.
 dip flatrowstride(const probesample &sampled, long long laststride);

@@ -215,6 +215,15 @@ int findstrides(const probesample &sampled, long long laststride, workspace &wor
     return kept;
 }
 
+bool shallowmultiple(const dip *strides, int count, long long lag)
+{
+    const dip &first = strides[0];
+    if (count == 0 || lag <= first.lag || lag % first.lag != 0)
+        return false;
+    const dip *held = std::find_if(strides, strides + count, [&](const dip &d) { return d.lag == lag; });
+    return held != strides + count && held->depth < tuning.multipleshallower * first.depth;
+}
+
 // A picture of flat rows (a gradient from top to bottom, horizontal bands)
 // is alike at every lag of whole pixels, so no lag dips; but its bytes
 // change from the pixel before only where a row starts, and those changes

@@ -369,6 +369,17 @@ struct probetuning {
     // neighbouring samples are the near-equal components of one pixel; in
     // some it does not.
     double layoutseen = 3.0;
+    // A picture that does not repeat itself is most alike a row below, less
+    // two rows below, less again three: its stride dips deepest and its
+    // multiples ever shallower. A reading whose rows are a whole multiple
+    // of the stride found first, dipping less than this share as deep, is
+    // such a multiple (an interface screen read three rows to a row, its
+    // flat right edge taken for padding). Pictures that repeat (bars,
+    // checkerboards, a hue swept three times across) dip as deep at the
+    // multiple: on the tuning files at least 0.74 of the first depth there,
+    // and at most 0.56 in all but one picture that does not repeat.
+    double multipleshallower = 0.7;
+    double shallowmultiple = -2.0;
 };
 
 inline constexpr probetuning tuning;

@@ -1079,6 +1079,20 @@ TEST(probestagescoring, awindowisnotgreyinthewronglayout)
     }
 }
 
+// A window from the corpus's interface drawer, 81 x 83 and then 182 bytes
+// of 0xff. It does not repeat itself, so its bytes two rows apart are less
+// alike than one row apart; read two rows to a row, its flat right edge
+// would pass for padding. Its own rows are read.
+TEST(probestagescoring, awindowisnotreadtworowstoarow)
+{
+    const geometry g = firstreading(testdata("windowbeforefill.raw"));
+    EXPECT_EQ(g.interleave, INTERPIXEL);
+    EXPECT_EQ(g.width, 81);
+    EXPECT_EQ(g.height, 83);
+    EXPECT_EQ(g.headerskip, 0);
+    EXPECT_EQ(g.rowskip, 0);
+}
+
 // A photograph whose first row starts unlike the second, as a header's
 // end would, with noise after its last row: the picture's left edge, clear
 // in every row, says the rows start at the file's start all the same.
