@@ -211,6 +211,11 @@ double roughness(const probesample &sampled, const geometry &g, long long reach,
     for (int w = 0; w < sampled.count; w++)
         usable += std::max(0LL, sampled.windows[w].length - reach - 3);
     long long step = std::max(1LL, usable / wanted);
+    // A step of whole pixels would judge every reading on one colour of
+    // each pixel: a reading in component rows of pixel data would compare
+    // only each pixel's first two colours, which grey makes equal.
+    if (step % 3 == 0)
+        step++;
     // Where each offset falls in its row is carried from one offset to the
     // next, as dividing for it anew costs more than the rest of the loop.
     const long long stepinrow = step % stride;

@@ -779,6 +779,31 @@ TEST(probestagelayout, paddingcopiedfromthenextrow)
 
 // ---- Scoring -------------------------------------------------------------------
 
+// Black and white pixels at random, stored as RGB, over enough bytes that
+// roughness judges every third byte or so. Read as component rows, each
+// sample's neighbour is another colour of its own pixel two times in
+// three, which grey makes equal, and of the next pixel the third: half as
+// rough again as the pixels read as pixels (grey as they are, at half
+// their roughness), however the offsets it is judged at fall.
+TEST(probestagescoring, componentrowsofgreypixelsarejudgedonallcolours)
+{
+    const int width = 120, height = 300;
+    std::minstd_rand random(3);
+    bytes data;
+    for (int k = 0; k < width * height; k++)
+        data.insert(data.end(), 3, random() % 2 ? 0xff : 0);
+    geometry pixels;
+    pixels.width = width;
+    pixels.height = height;
+    geometry componentrows = pixels;
+    componentrows.interleave = INTERROW;
+    const probesample sampled = inmemory(data);
+    const double aspixels = roughness(sampled, pixels, 3 * width, pixelsseen{}, 3 * width);
+    const double ascomponentrows = roughness(sampled, componentrows, 3 * width, pixelsseen{}, 3 * width);
+    EXPECT_NEAR(aspixels, 127.5 / 2, 8);
+    EXPECT_NEAR(ascomponentrows, (127.5 / 3 + 127.5) / 2, 8);
+}
+
 // A white right edge that the picture's white left edge runs into (paper
 // with margins) is as constant as padding; with a stride of whole pixels
 // the file is more likely rows exactly, and the exact fit wins, as it does
