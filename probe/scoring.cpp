@@ -151,6 +151,11 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
     // reaches a block or more into them is unlikely.
     if (g.headerskip < ends.tailnoise && end - ends.tailnoise >= noiseblock)
         score += tuning.noiserowsbelow;
+    // A file seldom ends in whole rows of bytes after its picture: those
+    // are more likely rows of it (a black band), but where they are the
+    // random bytes, which are none of its rows at any length.
+    if (!sampled.streamcut && g.trailing > 0 && g.trailing % stride == 0 && end + noiseblock < ends.tailnoise)
+        score += tuning.wholerowsbelow;
     // A header of zeros ends where they do, not a few bytes of picture on.
     if (ends.top >= tuning.zeroheaderbytes && g.headerskip > ends.top && g.headerskip - ends.top < tuning.zeroheaderbytes)
         score += tuning.pastzeroheader;

@@ -804,6 +804,25 @@ TEST(probestagescoring, componentrowsofgreypixelsarejudgedonallcolours)
     EXPECT_NEAR(ascomponentrows, (127.5 / 3 + 127.5) / 2, 8);
 }
 
+// A photograph whose last rows are black, and nothing after them: the band
+// stands out from the rows above it as trailing bytes would, but a file of
+// header and rows leaves none, and no writer leaves whole rows of them.
+TEST(probestagescoring, ablackbandatthebottomstaysinthepicture)
+{
+    struct bandcase {
+        int width, height, bandrows;
+        unsigned seed;
+    };
+    for (const bandcase &c : {bandcase{300, 60, 2, 1}, bandcase{56, 19, 1, 2}, bandcase{40, 60, 4, 2}}) {
+        bytes data = picture(c.width, c.height, c.seed);
+        std::fill(data.end() - 3 * c.width * c.bandrows, data.end(), 0);
+        const geometry g = firstreading(data);
+        EXPECT_EQ(g.width, c.width) << c.width;
+        EXPECT_EQ(g.height, c.height) << c.width;
+        EXPECT_EQ(g.trailing, 0) << c.width;
+    }
+}
+
 // A white right edge that the picture's white left edge runs into (paper
 // with margins) is as constant as padding; with a stride of whole pixels
 // the file is more likely rows exactly, and the exact fit wins, as it does
