@@ -860,6 +860,17 @@ zeroends findzeroends(const probesample &sampled)
         while (ends.fill < last.length && last.bytes[last.length - 1 - ends.fill] == value)
             ends.fill++;
     ends.bottom = value == 0 ? ends.fill : 0;
+    // A black band at the picture's bottom before fill of 0xff ends the
+    // input in zeros as well, once the fill is taken for trailing bytes:
+    // the band's zeros count with the fill, as those past the picture's
+    // rows are counted off.
+    if (value == 0xff) {
+        long long zeros = 0;
+        while (ends.fill + zeros < last.length && last.bytes[last.length - 1 - ends.fill - zeros] == 0)
+            zeros++;
+        if (zeros >= minfill)
+            ends.bottom = ends.fill + zeros;
+    }
     return ends;
 }
 

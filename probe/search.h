@@ -282,7 +282,7 @@ inline long long firstfrom(long long label, long long phase, long long period)
 // it ends with start.
 struct zeroends {
     long long top = 0;
-    long long bottom = 0;  // 0 for a stream the probe did not read to its end
+    long long bottom = 0;  // zeros the input ends with (with any 0xff fill after them); 0 for a stream the probe did not read to its end
     long long textlines = 0;
     long long fill = 0;  // the run of zeros or 0xff the input ends with, read as bottom is
     long long noise = 0;  // where the random bytes the input starts with end, to within a noiseblock

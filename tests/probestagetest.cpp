@@ -1017,20 +1017,23 @@ TEST(probestagescoring, stripesonaslantattheirownstride)
 }
 
 // Black bands across a picture's top and bottom, as letterboxed video and
-// framed pictures have, next to a header or trailing bytes of zeros: the
-// bytes cannot tell the top band from the header, so the bands of one
-// height decide. A band at the bottom alone leaves the header to its edge.
+// framed pictures have, next to a header or trailing bytes of zeros (or
+// fill of 0xff): the bytes cannot tell the top band from the header, so
+// the bands of one height decide. A band at the bottom alone leaves the
+// header to its edge.
 TEST(probestagescoring, blackbandsofoneheightattopandbottom)
 {
     struct bandcase {
         const char *name;
         int header, topband, bottomband, trailing;
+        unsigned char fill;
     };
     const bandcase cases[] = {
-        {"letterbox", 0, 15, 15, 0},
-        {"letterbox after a header of zeros", 2048, 15, 15, 0},
-        {"letterbox before trailing zeros", 0, 15, 15, 266},
-        {"a bottom band after a header of zeros", 2048, 0, 15, 0},
+        {"letterbox", 0, 15, 15, 0, 0},
+        {"letterbox after a header of zeros", 2048, 15, 15, 0, 0},
+        {"letterbox before trailing zeros", 0, 15, 15, 266, 0},
+        {"letterbox before fill of 0xff", 0, 15, 15, 266, 0xff},
+        {"a bottom band after a header of zeros", 2048, 0, 15, 0, 0},
     };
     for (const bandcase &c : cases) {
         bytes rgb = picture(200, 150, 9);
@@ -1038,7 +1041,7 @@ TEST(probestagescoring, blackbandsofoneheightattopandbottom)
         std::fill_n(rgb.end() - 600 * c.bottomband, 600 * c.bottomband, 0);
         bytes data(static_cast<std::size_t>(c.header), 0);
         data.insert(data.end(), rgb.begin(), rgb.end());
-        data.insert(data.end(), static_cast<std::size_t>(c.trailing), 0);
+        data.insert(data.end(), static_cast<std::size_t>(c.trailing), c.fill);
         geometry candidates[maxcandidates];
         ASSERT_GE(findgeometries(inmemory(data), candidates), 1) << c.name;
         EXPECT_EQ(candidates[0].width, 200) << c.name;
