@@ -101,6 +101,8 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
     double score = 0;
     if (!sampled.streamcut && g.trailing == 0)
         score += tuning.exactfit;
+    else if (!sampled.streamcut && g.trailing == ends.fill)
+        score += tuning.fillfit;
     if (g.headerskip == 0)
         score += tuning.noheader;
     else if (formatheadersize(g.headerskip))

@@ -210,6 +210,14 @@ struct probetuning {
     // Writers put rows one after another from the start of the file to its
     // end, header first: a file is usually header + rows exactly.
     double exactfit = 1.5;
+    // Or header, rows and the run of zeros or 0xff a writer fills a block
+    // with: the reading whose trailing bytes are that run, all of it, fits
+    // the input as well as the same rows behind a header of the run's
+    // length, which has no header's prior. At 0.75 a cellular pattern fewer
+    // came out right on the tuning files; at 1 as many, but a letterbox's
+    // bottom band with zeros after it went to trailing bytes; at 1.5 two
+    // photographs more, a drawing and a pattern fewer, and that band too.
+    double fillfit = 0.5;
     double noheader = 1.0;
     // Formats write headers of fixed sizes: 18 bytes (TGA), 26, 54, 122 or
     // 138 (BMP), 32 (Sun raster); capture programs often a block of a power

@@ -1247,7 +1247,11 @@ TEST(probestagescoring, arepeatingpictureisnotalongstrip)
 // taken for a header, the rows fit the input exactly and the white top
 // looks as much like the fill as the white bottom does. A writer's header
 // holds fields, not the fill, so the fill trails the picture. (Where the
-// white bottom ends and the fill starts, no byte tells.)
+// white bottom ends and the fill starts, no byte tells.) A small
+// photograph and a run of zeros or 0xff after it, shorter than a row, is
+// rows and fill exactly, as much as the same rows behind a header of the
+// fill's length would be header and rows: that header would be the
+// photograph's first bytes, which continue it.
 TEST(probestagescoring, fillafterthepictureisnotaheader)
 {
     const int width = 320, height = 120;
@@ -1257,6 +1261,20 @@ TEST(probestagescoring, fillafterthepictureisnotaheader)
     const geometry first = firstreading(rgb);
     EXPECT_EQ(first.width, width);
     EXPECT_EQ(first.headerskip, 0);
+
+    struct fillcase {
+        int width, height, fill;
+        unsigned char value;
+    };
+    for (const fillcase &c : {fillcase{32, 40, 20, 0}, fillcase{32, 40, 36, 0xff}, fillcase{32, 40, 63, 0}}) {
+        bytes data = picture(c.width, c.height, 1);
+        data.insert(data.end(), static_cast<std::size_t>(c.fill), c.value);
+        const geometry g = firstreading(data);
+        EXPECT_EQ(g.width, c.width) << c.width;
+        EXPECT_EQ(g.height, c.height) << c.width;
+        EXPECT_EQ(g.headerskip, 0) << c.width;
+        EXPECT_EQ(g.trailing, c.fill) << c.width;
+    }
 }
 
 // A short picture behind a header of zeros many rows long, not whole rows
