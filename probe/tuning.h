@@ -337,13 +337,6 @@ struct probetuning {
     // offered, at 0 a photograph fewer came out right on the tuning files
     // than at -0.5; at -1 as many.
     double zerorowsontop = -0.5;
-    // Trailing bytes are what is left over whole rows: fill to a block, a
-    // footer, a cut. A reading that leaves whole rows of them (a black band
-    // at the bottom, taken off the picture for its edge) is less likely
-    // than the same reading with all the rows the input holds. At -1.5 a
-    // picture fewer came out right on the tuning files than at -3; at -5
-    // as many.
-    double wholerowsbelow = -3.0;
     // So do black bands at the sides, in pillarboxed video and framed
     // pictures: the reading that leaves them as wide as each other, each
     // at least sidebandwidth pixels, is likelier than one that takes part
@@ -371,6 +364,13 @@ struct probetuning {
     // another: three photographs of the tuning files took trailing noise
     // for more of their rows. -1 reads them alike, -4 cost a zone plate.
     double noiserowsbelow = -2.0;
+    // Other trailing bytes are what is left over whole rows: fill to a
+    // block, a footer, a cut. A reading that leaves whole rows of them (a
+    // black band at the bottom, taken off the picture for its edge) is less
+    // likely than the same reading with all the rows the input holds. At
+    // -1.5 a picture fewer came out right on the tuning files than at -3;
+    // at -5 as many.
+    double wholerowsbelow = -3.0;
     // A header of zeros (at least zeroheaderbytes of them) ends where they
     // do: a header that runs fewer than zeroheaderbytes on takes the
     // picture's first bytes for its own. A photograph of the tuning files
