@@ -814,6 +814,24 @@ long long noiserun(blocktest noiseat)
     return run;
 }
 
+// How many bytes of value run on from bytes[at], up to bytes[end - 1].
+long long runfrom(const unsigned char *bytes, long long at, long long end, unsigned char value)
+{
+    long long run = 0;
+    while (at + run < end && bytes[at + run] == value)
+        run++;
+    return run;
+}
+
+// How many bytes of value run back from bytes[end - 1], down to bytes[0].
+long long runbefore(const unsigned char *bytes, long long end, unsigned char value)
+{
+    long long run = 0;
+    while (run < end && bytes[end - 1 - run] == value)
+        run++;
+    return run;
+}
+
 }  // namespace
 
 zeroends findzeroends(const probesample &sampled)
@@ -823,18 +841,13 @@ zeroends findzeroends(const probesample &sampled)
         return ends;
     const probewindow &first = sampled.windows[0];
     if (first.offset == 0)
-        while (ends.top < first.length && first.bytes[ends.top] == 0)
-            ends.top++;
+        ends.top = runfrom(first.bytes, 0, first.length, 0);
     // A device's header is often a magic word and a few fields, then zeros
     // to the end of a block: its zeros are a header of zeros as well, where
     // they run on long after the fields.
     if (first.offset == 0 && ends.top == 0 && first.length > fieldbytes) {
-        long long zeros = fieldbytes;
-        while (zeros > 0 && first.bytes[zeros - 1] == 0)
-            zeros--;
-        long long end = fieldbytes;
-        while (end < first.length && first.bytes[end] == 0)
-            end++;
+        const long long zeros = fieldbytes - runbefore(first.bytes, fieldbytes, 0);
+        const long long end = fieldbytes + runfrom(first.bytes, fieldbytes, first.length, 0);
         if (zeros < fieldbytes && end - zeros >= minfieldzeros)
             ends.top = end;
     }
@@ -857,17 +870,14 @@ zeroends findzeroends(const probesample &sampled)
     // The run of the input's last byte, where it is zeros or 0xff.
     const unsigned char value = last.bytes[last.length - 1];
     if (value == 0 || value == 0xff)
-        while (ends.fill < last.length && last.bytes[last.length - 1 - ends.fill] == value)
-            ends.fill++;
+        ends.fill = runbefore(last.bytes, last.length, value);
     ends.bottom = value == 0 ? ends.fill : 0;
     // A black band at the picture's bottom before fill of 0xff ends the
     // input in zeros as well, once the fill is taken for trailing bytes:
     // the band's zeros count with the fill, as those past the picture's
     // rows are counted off.
     if (value == 0xff) {
-        long long zeros = 0;
-        while (ends.fill + zeros < last.length && last.bytes[last.length - 1 - ends.fill - zeros] == 0)
-            zeros++;
+        const long long zeros = runbefore(last.bytes, last.length - ends.fill, 0);
         if (zeros >= minfill)
             ends.bottom = ends.fill + zeros;
     }

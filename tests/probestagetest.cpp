@@ -1263,17 +1263,17 @@ TEST(probestagescoring, fillafterthepictureisnotaheader)
     EXPECT_EQ(first.headerskip, 0);
 
     struct fillcase {
-        int width, height, fill;
+        int fill;
         unsigned char value;
     };
-    for (const fillcase &c : {fillcase{32, 40, 20, 0}, fillcase{32, 40, 36, 0xff}, fillcase{32, 40, 63, 0}}) {
-        bytes data = picture(c.width, c.height, 1);
+    for (const fillcase &c : {fillcase{20, 0}, fillcase{36, 0xff}, fillcase{63, 0}}) {
+        bytes data = picture(32, 40, 1);
         data.insert(data.end(), static_cast<std::size_t>(c.fill), c.value);
         const geometry g = firstreading(data);
-        EXPECT_EQ(g.width, c.width) << c.width;
-        EXPECT_EQ(g.height, c.height) << c.width;
-        EXPECT_EQ(g.headerskip, 0) << c.width;
-        EXPECT_EQ(g.trailing, c.fill) << c.width;
+        EXPECT_EQ(g.width, 32) << c.fill;
+        EXPECT_EQ(g.height, 40) << c.fill;
+        EXPECT_EQ(g.headerskip, 0) << c.fill;
+        EXPECT_EQ(g.trailing, c.fill) << c.fill;
     }
 }
 
