@@ -231,6 +231,8 @@ bool rankreadings(const probesample &sampled, const probesample &picture, double
         // Rows that the bytes say are a multiple of the picture's rows.
         if (shallowmultiple(strides, found, layoutof(r.fit.g).period))
             r.score += tuning.shallowmultiple;
+        if (leavesrowsofadivisor(strides, found, r.fit.g))
+            r.score += tuning.divisorrowsleft;
         best = std::max(best, r.score);
     }
     // The raw score of a reading: its share of the belief among all

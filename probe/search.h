@@ -198,6 +198,9 @@ int findstrides(const probesample &sampled, long long laststride, workspace &wor
 // Whether lag is a whole multiple of the stride found first (strides[0])
 // that dips clearly less deep than it, among the count strides found.
 bool shallowmultiple(const dip *strides, int count, long long lag);
+// Whether g's rows are a multiple of one of the count strides found and
+// its header or trailing bytes whole rows of that stride.
+bool leavesrowsofadivisor(const dip *strides, int count, const geometry &g);
 
 // The stride of a picture of flat rows, whose bytes change only where rows
 // start; lag 0 when the bytes show none.

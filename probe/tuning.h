@@ -395,6 +395,13 @@ struct probetuning {
     // and at most 0.56 in all but one picture that does not repeat.
     double multipleshallower = 0.7;
     double shallowmultiple = -2.0;
+    // A reading whose rows are a multiple of another stride found, and
+    // whose header or trailing bytes are whole rows of that stride, read an
+    // odd number of the stride's rows two or more to a row: an editor's
+    // lines of text, alike two rows apart, left one row after its picture.
+    // On the tuning files it moves no true reading down; -3, as for whole
+    // rows left after a picture, is the one value tried.
+    double divisorrowsleft = -3.0;
 };
 
 inline constexpr probetuning tuning;

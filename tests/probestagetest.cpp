@@ -823,6 +823,27 @@ TEST(probestagescoring, ablackbandatthebottomstaysinthepicture)
     }
 }
 
+// A photograph whose every other row is a shade darker, an odd number of
+// rows and nothing else: two rows are more alike than one, but read two to
+// a row the picture leaves one row over, the size of the stride found.
+TEST(probestagescoring, rowsofastridefoundarenotleftover)
+{
+    struct sizecase {
+        int width, height;
+    };
+    for (const sizecase &c : {sizecase{100, 81}, sizecase{120, 81}, sizecase{128, 97}}) {
+        bytes data = picture(c.width, c.height, 3);
+        for (int y = 1; y < c.height; y += 2)
+            for (int k = 0; k < 3 * c.width; k++) {
+                unsigned char &b = data[static_cast<std::size_t>(3 * c.width * y + k)];
+                b = static_cast<unsigned char>(b * 85 / 100);
+            }
+        const geometry g = firstreading(data);
+        EXPECT_EQ(g.width, c.width) << c.width;
+        EXPECT_EQ(g.height, c.height) << c.width;
+    }
+}
+
 // A white right edge that the picture's white left edge runs into (paper
 // with margins) is as constant as padding; with a stride of whole pixels
 // the file is more likely rows exactly, and the exact fit wins, as it does
