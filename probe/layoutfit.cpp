@@ -628,13 +628,15 @@ long long exactheader(const probesample &sampled, const layout &l, long long lab
 // as padding; where a standard width ends within it, and the bytes from
 // there to the row's start hold one value, the plan that takes them for
 // padding is offered too (where its rows make a standard size),
-// the widest first; returns how many. The rows start where they would
+// the widest first; returns how many. So is it where constant padding was
+// found, longer or shorter than the standard width leaves: a flat panel of
+// another value before the padding reads as part of it. The rows start where they would
 // exactly fill the input: a line drawn down a drawing can show as clearly
 // as a left edge, and on paper none shows.
 int standardwidthsplits(const probesample &sampled, const layout &l, long long label, const rowplan &plan,
                         rowplan splits[maxsplits])
 {
-    if (plan.padding != NOPADDING)
+    if (plan.padding != NOPADDING && plan.padding != CONSTANTPADDING)
         return 0;
     const long long start = sampled.streamcut ? plan.start : exactheader(sampled, l, label) % l.period;
     int made = 0;
@@ -650,6 +652,8 @@ int standardwidthsplits(const probesample &sampled, const layout &l, long long l
         const long long pad = l.period - l.imagebytes(width);
         if (pad > maxpadding)
             break;
+        if (pad == l.period - plan.pixelbytes)  // the plan's own padding, read already
+            continue;
         if (!onevalue(sampled, l, (start - pad + l.period) % l.period, pad))
             continue;
         rowplan &split = splits[made++];

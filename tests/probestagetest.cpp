@@ -851,7 +851,8 @@ TEST(probestagescoring, rowsofastridefoundarenotleftover)
 // bytes where whole pixels need them are padding, and so are white bytes
 // that the picture's bytes on both sides differ from in every row, whole
 // pixels or not: no flat edge of the picture runs into them. Where a
-// standard size's rows end within the white, the rest is padding.
+// standard size's rows end within the white, the rest is padding, also
+// where a flat panel before it reads as padding with it.
 TEST(probestagescoring, flatedgeorpaddingasthepriorssay)
 {
     struct rightedgecase {
@@ -874,8 +875,12 @@ TEST(probestagescoring, flatedgeorpaddingasthepriorssay)
         std::fill_n(standard.begin() + y * 984, 30, 255);
         std::fill_n(standard.begin() + y * 984 + 900, 60, 255);
     }
+    static const unsigned char white[3] = {255, 255, 255}, panel[3] = {0x2b, 0x2b, 0x2b};
+    const bytes panelled = flatcolumnspadded(
+        352, 288, 2, [](int x) { return x < 10 ? white : x >= 232 ? panel : nullptr; }, 4, 255);
     const rightedgecase cases[] = {
         {"white margins on both sides", margins, 300, 0},
+        {"a dark panel before white padding, to a standard size", panelled, 352, 4},
         {"white margins and padding, to a standard size", standard, 320, 24},
         {"a flat edge of a colour, not of one value", colouredge, 480, 0},
         {"white padding to whole pixels that stands apart", padded(290, 100, 0, 30, 0xff, false), 290, 30},
