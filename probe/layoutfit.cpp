@@ -630,9 +630,9 @@ long long exactheader(const probesample &sampled, const layout &l, long long lab
 // padding is offered too (where its rows make a standard size),
 // the widest first; returns how many. So is it where constant padding was
 // found, longer or shorter than the standard width leaves: a flat panel of
-// another value before the padding reads as part of it. The rows start where they would
-// exactly fill the input: a line drawn down a drawing can show as clearly
-// as a left edge, and on paper none shows.
+// another value before the padding reads as part of it. The rows start
+// where they would exactly fill the input: a line drawn down a drawing can
+// show as clearly as a left edge, and on paper none shows.
 int standardwidthsplits(const probesample &sampled, const layout &l, long long label, const rowplan &plan,
                         rowplan splits[maxsplits])
 {
