@@ -123,13 +123,16 @@ bool profilephases(const probesample &sampled, const layout &l, workspace &work,
 }
 
 // A phase looks like padding of a kind when it is so in nearly every row.
-// Noise is bytes that follow nothing above them the way picture bytes do.
+// Noise is bytes that follow nothing above them the way picture bytes do,
+// and seldom equal the byte below: a column of text on a plain ground
+// differs from row to row as much, but only in the rows its letters cross.
 bool lookslikepadding(const phaseprofile &p, long long phase, paddingkind kind)
 {
     float nearlyall = std::min(tuning.nearlyall, 1 - 1.5f / static_cast<float>(p.rows));
     switch (kind) {
     case NOISYPADDING:
-        return p.below[phase] > std::max(tuning.noisypadding * p.typicalbelow, tuning.noisefloor);
+        return p.below[phase] > std::max(tuning.noisypadding * p.typicalbelow, tuning.noisefloor) &&
+               p.constant[phase] < tuning.noisysame;
     case ZEROPADDING:
         return p.rows >= 4 && p.zero[phase] >= nearlyall;
     case CONSTANTPADDING:
@@ -465,14 +468,15 @@ bool seamshows(const probesample &sampled, const layout &l, long long phase)
 
 // Whether padding of one value at the phases from start, length long,
 // stands apart from the picture on both sides: the picture's last pixel
-// before it and first pixel after it hold another value in nearly every
-// row, as a photograph's edges do. A flat edge of the padding's own value
-// runs into it in most rows instead: paper's white margins lie on both
-// sides of a drawing, and a frame goes round a picture.
-bool standsapart(const probesample &sampled, const layout &l, long long start, long long length)
+// before it and first pixel after it hold another value in at least share
+// of the rows, as a photograph's edges do. A flat edge of the padding's own
+// value runs into it in most rows instead: paper's white margins lie on
+// both sides of a drawing, a frame goes round a picture, and a console's
+// black ground lies beyond its lines of text.
+bool standsapart(const probesample &sampled, const layout &l, long long start, long long length, float share)
 {
     const long long unit = l.unit();
-    return rowsshow(sampled, l, start, unit, length + unit, tuning.apartrows, [&](const unsigned char *bytes, long long) {
+    return rowsshow(sampled, l, start, unit, length + unit, share, [&](const unsigned char *bytes, long long) {
         const auto other = [&](unsigned char b) { return b != bytes[0]; };
         return std::any_of(bytes - unit, bytes, other) && std::any_of(bytes + length, bytes + length + unit, other);
     });
@@ -697,7 +701,8 @@ bool readplan(const probesample &sampled, const layout &l, workspace &work, phas
     const long long pad = l.period - plan.pixelbytes;
     const long long first = (plan.start - pad + l.period) % l.period;
     fit.paddingonevalue = plan.padding == CONSTANTPADDING && onevalue(sampled, l, first, pad);
-    fit.paddingapart = fit.paddingonevalue && standsapart(sampled, l, first, pad);
+    fit.paddingapart = (fit.paddingonevalue && standsapart(sampled, l, first, pad, tuning.apartrows)) ||
+                       (plan.padding == ZEROPADDING && standsapart(sampled, l, first, pad, tuning.zeroapartrows));
     return setgeometry(sampled, l, plan.pixelbytes, header, height, fit.g);
 }
 

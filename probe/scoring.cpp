@@ -123,7 +123,7 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
         score += tuning.oddpadding;
     if (g.rowskip > 0 && fit.padding == NOISYPADDING)
         score += tuning.noisypaddingseen;
-    if (g.rowskip > 0 && fit.padding == ZEROPADDING)
+    if (g.rowskip > 0 && fit.padding == ZEROPADDING && fit.paddingapart)
         score += tuning.zeropaddingseen;
     if (g.rowskip > 0 && fit.padding == COPIEDPADDING)
         score += tuning.copiedpaddingseen;

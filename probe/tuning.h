@@ -113,6 +113,10 @@ struct probetuning {
     // differ by 85 on average, and the busiest texture seldom comes near.
     float noisypadding = 3;
     float noisefloor = 60;
+    // Two random bytes are the same once in 256; noisy padding is the same
+    // as the byte below in less than this share of the rows, where a column
+    // of white text on black is, in every row between lines of text.
+    float noisysame = 0.1f;
     // Padding is padding in nearly every row, but for the odd one that takes
     // in header or trailing bytes.
     float nearlyall = 0.97f;
@@ -141,6 +145,13 @@ struct probetuning {
     // Constant padding stands apart from the picture where the bytes on
     // both sides of it differ from its value in this share of the rows.
     float apartrows = 0.9f;
+    // Padding of zeros counts as seen only where the picture's bytes on
+    // both sides of it are not zeros in this share of the rows at least: a
+    // black ground (a console's, beyond its lines of text; a cellular
+    // pattern's) runs into zeros of any width. A letterbox's black bands
+    // take a fifth to two fifths of the rows; at 0.3 three consoles fewer
+    // came out right on the tuning files, at 0.7 a drawing fewer.
+    float zeroapartrows = 0.5f;
     // Black bands at a picture's sides (findsidebands) are as wide in this
     // share of the sampled rows that are not largely black, at least this
     // many of them: a photograph's first column is seldom black, a text's
@@ -262,9 +273,11 @@ struct probetuning {
     // Padding is short next to the picture's part of a row.
     double paddingbeyondpicture = -4.0;
     // The padding's bytes look like padding in every row: measured. Noise
-    // (no picture looks like it) and zeros (black edges exactly as wide as
-    // the padding are rarer than padding, even by an odd amount) are the
-    // surest; one other constant the least (white margins and the last
+    // (no picture looks like it) and zeros between bytes of the picture
+    // that are not zeros (black edges exactly as wide as the padding are
+    // rarer than padding, even by an odd amount) are the surest; zeros
+    // where a black ground runs into them say nothing (zeroapartrows); one
+    // other constant the least (white margins and the last
     // colour bar look just like it). Bytes that stay the same down the rows
     // but hold a colour of three (874a20 874a20 ...) are a flat edge of the
     // picture, not padding, which a writer fills with one value: they get

@@ -853,6 +853,19 @@ TEST(probestagescoring, rowsofastridefoundarenotleftover)
 // pixels or not: no flat edge of the picture runs into them. Where a
 // standard size's rows end within the white, the rest is padding, also
 // where a flat panel before it reads as padding with it.
+// A console: lines of white letters, nine rows high with three black rows
+// between them, over the left third of a black screen.
+bytes console(int width, int height)
+{
+    std::minstd_rand random(3);
+    bytes data(3 * static_cast<std::size_t>(width * height), 0);
+    for (int y = 0; y < height; y++)
+        for (int x = 4; x < width / 3 && y % 12 < 9; x++)
+            if (random() % 2 == 0)
+                std::fill_n(data.begin() + 3 * (y * width + x), 3, 255);
+    return data;
+}
+
 TEST(probestagescoring, flatedgeorpaddingasthepriorssay)
 {
     struct rightedgecase {
@@ -875,10 +888,14 @@ TEST(probestagescoring, flatedgeorpaddingasthepriorssay)
         std::fill_n(standard.begin() + y * 984, 30, 255);
         std::fill_n(standard.begin() + y * 984 + 900, 60, 255);
     }
-    static const unsigned char white[3] = {255, 255, 255}, panel[3] = {0x2b, 0x2b, 0x2b};
+    static const unsigned char white[3] = {255, 255, 255}, panel[3] = {0x2b, 0x2b, 0x2b}, black[3] = {0, 0, 0};
     const bytes panelled = flatcolumnspadded(
         352, 288, 2, [](int x) { return x < 10 ? white : x >= 232 ? panel : nullptr; }, 4, 255);
     const rightedgecase cases[] = {
+        {"a console's black ground beyond its lines of text", console(320, 240), 320, 0},
+        {"a console's lines, some running off its right edge", testdata("console.raw"), 129, 0},
+        {"a black band at the right", flatcolumnspadded(
+             320, 240, 4, [](int x) { return x >= 250 ? black : nullptr; }, 0, 0), 320, 0},
         {"white margins on both sides", margins, 300, 0},
         {"a dark panel before white padding, to a standard size", panelled, 352, 4},
         {"white margins and padding, to a standard size", standard, 320, 24},
