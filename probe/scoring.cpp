@@ -128,7 +128,8 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
     if (g.rowskip > 0 && fit.padding == COPIEDPADDING)
         score += tuning.copiedpaddingseen;
     if (g.rowskip > 0 && fit.padding == CONSTANTPADDING && fit.paddingonevalue)
-        score += tuning.constantpaddingseen + (fit.paddingapart ? tuning.constantpaddingapart : 0);
+        score += (fit.paddingapart || fit.paddingvalue == 0xff ? tuning.constantpaddingseen : tuning.constantpaddingother) +
+                 (fit.paddingapart ? tuning.constantpaddingapart : 0);
     if (g.rowskip > layoutof(g).imagebytes(g.width))
         score += tuning.paddingbeyondpicture;
     if (g.width % 8 == 0)

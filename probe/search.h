@@ -254,6 +254,7 @@ struct layoutfit {
     double changescore = 0;       // how clearly they do
     bool exact = false;           // the exact fit, not the reading the bytes favour
     bool paddingonevalue = false; // constant padding of one value, not a colour of three
+    int paddingvalue = -1;        // that value, where the sample shows it
     bool paddingapart = false;    // constant padding or zeros unlike the picture's bytes on both sides
     bool changeoverruled = false; // the picture's clear left edge outweighs where the bytes change
 };

@@ -297,6 +297,14 @@ struct probetuning {
     long long copiedrows = 8;
     double copiedunlike = 0.5;
     double constantpaddingseen = 1.5;
+    // Writers pad with zeros, or with 0xff as erased flash leaves it; seldom
+    // with another value. Another value that does not stand apart from the
+    // picture (below) is more likely its flat ground (a console's dark
+    // grey beyond its text, read to a standard width with the rest taken
+    // for padding). At 0.5 and 0.75 six consoles more came out right on
+    // the tuning files and a bordered photograph fewer; at 0, a drawing
+    // fewer besides.
+    double constantpaddingother = 0.75;
     // One value that the picture's bytes on both sides differ from in
     // nearly every row (layoutfit.cpp) is as sure as zeros: no flat edge
     // runs into it. A picture with a flat edge on one side only, of one

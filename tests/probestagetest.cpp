@@ -888,14 +888,14 @@ TEST(probestagescoring, flatedgeorpaddingasthepriorssay)
         std::fill_n(standard.begin() + y * 984, 30, 255);
         std::fill_n(standard.begin() + y * 984 + 900, 60, 255);
     }
-    static const unsigned char white[3] = {255, 255, 255}, panel[3] = {0x2b, 0x2b, 0x2b}, black[3] = {0, 0, 0};
+    static const unsigned char white[3] = {255, 255, 255}, panel[3] = {0x2b, 0x2b, 0x2b}, darkgrey[3] = {0x0c, 0x0c, 0x0c};
     const bytes panelled = flatcolumnspadded(
         352, 288, 2, [](int x) { return x < 10 ? white : x >= 232 ? panel : nullptr; }, 4, 255);
     const rightedgecase cases[] = {
         {"a console's black ground beyond its lines of text", console(320, 240), 320, 0},
         {"a console's lines, some running off its right edge", testdata("console.raw"), 129, 0},
-        {"a black band at the right", flatcolumnspadded(
-             320, 240, 4, [](int x) { return x >= 250 ? black : nullptr; }, 0, 0), 320, 0},
+        {"a dark grey ground past a standard width", flatcolumnspadded(
+             690, 360, 4, [](int x) { return x >= 300 ? darkgrey : nullptr; }, 0, 0), 690, 0},
         {"white margins on both sides", margins, 300, 0},
         {"a dark panel before white padding, to a standard size", panelled, 352, 4},
         {"white margins and padding, to a standard size", standard, 320, 24},
