@@ -701,8 +701,9 @@ bool readplan(const probesample &sampled, const layout &l, workspace &work, phas
     const long long pad = l.period - plan.pixelbytes;
     const long long first = (plan.start - pad + l.period) % l.period;
     fit.paddingonevalue = plan.padding == CONSTANTPADDING && onevalue(sampled, l, first, pad);
+    // The value, from the first row's padding where the sample holds it.
     const probewindow &top = sampled.windows[0];
-    const long long at = ((header + first - top.offset) % l.period + l.period) % l.period;
+    const long long at = firstfrom(std::max(header, top.offset), first, l.period) - top.offset;
     fit.paddingvalue = fit.paddingonevalue && at < top.length ? top.bytes[at] : -1;
     fit.paddingapart = (fit.paddingonevalue && standsapart(sampled, l, first, pad, tuning.apartrows)) ||
                        (plan.padding == ZEROPADDING && standsapart(sampled, l, first, pad, tuning.zeroapartrows));
