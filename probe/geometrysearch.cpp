@@ -319,6 +319,20 @@ int findgeometries(const probesample &whole, geometry candidates[maxcandidates],
             *other = seen;
         return 0;
     }
+    // A picture that repeats across its rows (a calendar's or a table's
+    // cells) is most alike at the repeat, which can be no row at all: its
+    // bytes fall into classes of column there as pixels' would. Where the
+    // first multiple of that stride found says otherwise, the pixels are
+    // unsure.
+    if (pixels.verdict == PIXELROWS || pixels.verdict == COMPONENTROWS)
+        for (int s = 1; s < found; s++)
+            if (strides[s].lag > strides[0].lag && strides[s].lag % strides[0].lag == 0) {
+                otherpixels again;
+                long long row = 0;
+                if (classifypixels(sampled, strides[s].lag, random, again, &row) != pixels.verdict)
+                    pixels.verdict = UNSURE;
+                break;
+            }
 
     readinglist list;
     zeroends ends = findzeroends(whole);

@@ -1169,6 +1169,21 @@ TEST(probestagescoring, awindowisnotgreyinthewronglayout)
     }
 }
 
+// A month from the corpus's calendar drawer, 86 x 44 in component rows,
+// each padded with two zeros: a grid of day cells on a pale ground, with
+// the days written at the same place in each. Its cells repeat across the
+// rows, so its bytes are most alike a cell apart, and there a cell's writing
+// falls into classes of column modulo 3 as pixels would; at its rows' stride
+// they do not. Where the two strides disagree, the pixels are unsure.
+TEST(probestagescoring, acalendarsgridisnotitspixels)
+{
+    const geometry g = firstreading(testdata("calendar.raw"));
+    EXPECT_EQ(g.interleave, INTERROW);
+    EXPECT_EQ(g.width, 86);
+    EXPECT_EQ(g.rowskip, 2);
+    EXPECT_EQ(g.height, 44);
+}
+
 // A window from the corpus's interface drawer, 81 x 83 and then 182 bytes
 // of 0xff. It does not repeat itself, so its bytes two rows apart are less
 // alike than one row apart; read two rows to a row, its flat right edge
