@@ -311,7 +311,8 @@ int findgeometries(const probesample &whole, geometry candidates[maxcandidates],
     if (stridecount == 0)
         return 0;
     pixelsseen pixels;
-    pixels.verdict = classifypixels(sampled, strides[0].lag, random, seen, &pixels.componentrow);
+    bool byclasses = false;
+    pixels.verdict = classifypixels(sampled, strides[0].lag, random, seen, &pixels.componentrow, &byclasses);
     if (pixels.verdict == OTHERSIZE && seen.bytesperpixel == 1)
         pixels = slantedcomponentrows(sampled, random, strides, stridecount);
     if (pixels.verdict == OTHERSIZE) {
@@ -322,11 +323,14 @@ int findgeometries(const probesample &whole, geometry candidates[maxcandidates],
     // A picture that repeats across its rows (a calendar's or a table's
     // cells) is most alike at the repeat, which can be no row at all: its
     // bytes fall into classes of column there as pixels' would. Where the
-    // first multiple of that stride found says otherwise, the pixels are
+    // classes alone showed pixels at a stride that holds no whole pixels,
+    // as a row of pixels unpadded would, and the first multiple of it
+    // found, three times as long or more (a month's seven cells, a
+    // table's columns; not two rows), says otherwise, the pixels are
     // unsure.
-    if (pixels.verdict == PIXELROWS || pixels.verdict == COMPONENTROWS)
+    if (pixels.verdict == PIXELROWS && byclasses && strides[0].lag % 3 != 0)
         for (int s = 1; s < found; s++)
-            if (strides[s].lag > strides[0].lag && strides[s].lag % strides[0].lag == 0) {
+            if (strides[s].lag >= 3 * strides[0].lag && strides[s].lag % strides[0].lag == 0) {
                 otherpixels again;
                 long long row = 0;
                 if (classifypixels(sampled, strides[s].lag, random, again, &row) != pixels.verdict)

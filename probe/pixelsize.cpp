@@ -595,8 +595,10 @@ pixelverdict sizefound(const probesample &sampled, long long stride, otherpixels
 }  // namespace
 
 pixelverdict classifypixels(const probesample &sampled, long long stride, double random, otherpixels &other,
-                            long long *componentrow)
+                            long long *componentrow, bool *byclasses)
 {
+    if (byclasses != nullptr)
+        *byclasses = false;
     probevector<long long> offsets(maxstretches);
     int count = pickstretches(sampled, stretchbytes, offsets.data());
     if (count < minstretches && sampled.size < smallinput)
@@ -674,6 +676,8 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, double
     } else if (three > tuning.classspread || levelthree < tuning.muchmorealike * levelone) {
         // Bytes three apart are the most alike, or their classes show:
         // three-byte pixels in rows.
+        if (byclasses != nullptr)
+            *byclasses = levelthree >= tuning.muchmorealike * levelone;
         return PIXELROWS;
     } else if (levelone < levelthree) {
         // Neighbouring bytes are the most alike: component rows in threes,
@@ -686,8 +690,11 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, double
         // pixels of one byte make them.
         auto changes = [&](int k) { return changespread(sampled, offsets.data(), count, stride, k); };
         const double changethree = changes(3);
-        if (changethree > tuning.changeclasses && changethree > tuning.changemargin * std::max(changes(2), changes(4)))
+        if (changethree > tuning.changeclasses && changethree > tuning.changemargin * std::max(changes(2), changes(4))) {
+            if (byclasses != nullptr)
+                *byclasses = true;
             return PIXELROWS;
+        }
         if (const long long row = componentrowsshow(sampled, offsets.data(), count, stride); row > 0) {
             if (componentrow != nullptr)
                 *componentrow = row;

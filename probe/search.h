@@ -136,10 +136,12 @@ bool istext(const probesample &sampled);
 // three-byte pixels in rows, component rows in threes, no telling, or
 // pixels of another size (then other says which).
 // Where they show component rows, componentrow (if given) is how long one
-// is: the stride, or a third of it.
+// is: the stride, or a third of it. Where they show pixels in rows by how
+// columns fall into classes alone, not by bytes three apart being the most
+// alike, byclasses (if given) says so.
 enum pixelverdict { UNSURE, PIXELROWS, COMPONENTROWS, OTHERSIZE };
 pixelverdict classifypixels(const probesample &sampled, long long stride, double random, otherpixels &other,
-                            long long *componentrow = nullptr);
+                            long long *componentrow = nullptr, bool *byclasses = nullptr);
 
 // What the bytes said of their pixels, for the scoring: the verdict, and
 // the length of a component row where they showed (0 elsewhere).
