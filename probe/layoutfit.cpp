@@ -544,7 +544,7 @@ int splitatseams(const probesample &sampled, const phaseprofile &p, const layout
             continue;
         rowplan &split = splits[made++];
         split = plan;
-        split.padding = CONSTANTPADDING;
+        split.padding = plan.padding == ZEROPADDING ? ZEROPADDING : CONSTANTPADDING;
         split.pixelbytes = period - length;
         split.start = (first + bounds[b]) % period;
     }
@@ -637,32 +637,43 @@ long long exactheader(const probesample &sampled, const layout &l, long long lab
 // another value before the padding reads as part of it. The rows start
 // where they would exactly fill the input: a line drawn down a drawing can
 // show as clearly as a left edge, and on paper none shows.
+constexpr int maxstandardsizes = 64;  // more than the table holds
+
 int standardwidthsplits(const probesample &sampled, const layout &l, long long label, const rowplan &plan,
                         rowplan splits[maxsplits])
 {
-    if (plan.padding != NOPADDING && plan.padding != CONSTANTPADDING)
+    if (plan.padding != NOPADDING && plan.padding != CONSTANTPADDING && plan.padding != ZEROPADDING)
         return 0;
     const long long start = sampled.streamcut ? plan.start : exactheader(sampled, l, label) % l.period;
-    int made = 0;
-    int last = INT_MAX;  // the widths are each offered once, narrower each time
-    for (int taken = 0; taken < standardsizecount && made < maxsplits; taken++) {
-        int width = 0;
-        for (int s = 0; s < standardsizecount; s++)
-            if (standardsizes[s].width < last && l.imagebytes(standardsizes[s].width) < l.period)
-                width = std::max(width, standardsizes[s].width);
-        if (width == 0)
-            break;
-        last = width;
+    const long long own = l.period - plan.pixelbytes;
+    // Only the widths that make a standard size with the rows that fill
+    // the input (any, of a stream), those whose padding comes nearest the
+    // plan's own first, the wider of two as near: a flat edge beside the
+    // padding makes it longer than it is, and a black ground runs into
+    // zeros far past it.
+    const long long rows = (sampled.size - exactheader(sampled, l, label)) / l.stride();
+    int widths[maxstandardsizes];
+    int count = 0;
+    for (int s = 0; s < standardsizecount && count < maxstandardsizes; s++) {
+        const int width = standardsizes[s].width;
         const long long pad = l.period - l.imagebytes(width);
-        if (pad > maxpadding)
-            break;
-        if (pad == l.period - plan.pixelbytes)  // the plan's own padding, read already
-            continue;
+        if (pad > 0 && pad <= maxpadding && pad != own && std::find(widths, widths + count, width) == widths + count &&
+            (sampled.streamcut || (rows <= INT_MAX && isstandardsize(width, static_cast<int>(rows)))))
+            widths[count++] = width;
+    }
+    std::sort(widths, widths + count, [&](int a, int b) {
+        const long long neara = std::abs(l.period - l.imagebytes(a) - own), nearb = std::abs(l.period - l.imagebytes(b) - own);
+        return neara != nearb ? neara < nearb : a > b;
+    });
+    int made = 0;
+    for (int taken = 0; taken < count && made < maxsplits; taken++) {
+        const int width = widths[taken];
+        const long long pad = l.period - l.imagebytes(width);
         if (!onevalue(sampled, l, (start - pad + l.period) % l.period, pad))
             continue;
         rowplan &split = splits[made++];
         split = plan;
-        split.padding = CONSTANTPADDING;
+        split.padding = plan.padding == ZEROPADDING ? ZEROPADDING : CONSTANTPADDING;
         split.pixelbytes = l.imagebytes(width);
         split.start = start;
     }
@@ -755,10 +766,19 @@ int fitlayout(const probesample &sampled, const layout &l, long long label, work
         for (int s = 0; s < othercount; s++)
             if (readplan(sampled, l, work, first, others[s], false, label, fits[count]) && fits[count].paddingapart)
                 count++;
-        for (int s = 0; s < standardcount; s++)
-            if (readplan(sampled, l, work, first, standard[s], false, label, fits[count]) &&
-                standardsizefits(sampled, fits[count].g))
+        // Their rows start where they fill the input, where the header the
+        // bytes change at leaves no standard size (on a console's black
+        // ground they change at no clear row).
+        for (int s = 0; s < standardcount; s++) {
+            if (!readplan(sampled, l, work, first, standard[s], false, label, fits[count]))
+                continue;
+            geometry &g = fits[count].g;
+            const long long header = exactheader(sampled, l, label);
+            if (!standardsizefits(sampled, g) && !sampled.streamcut)
+                setgeometry(sampled, l, standard[s].pixelbytes, header, (sampled.size - header) / stride, g);
+            if (standardsizefits(sampled, g))
                 count++;
+        }
     }
 
     // The exact fit: rows of whole pixels and no more padding than they

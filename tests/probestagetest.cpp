@@ -703,6 +703,19 @@ bytes flatcolumnspadded(int width, int height, unsigned seed, colouring colourof
     return data;
 }
 
+// A console: lines of white letters, nine rows high with three black rows
+// between them, over the left third of a black screen.
+bytes console(int width, int height)
+{
+    std::minstd_rand random(3);
+    bytes data(3 * static_cast<std::size_t>(width * height), 0);
+    for (int y = 0; y < height; y++)
+        for (int x = 4; x < width / 3 && y % 12 < 9; x++)
+            if (random() % 2 == 0)
+                std::fill_n(data.begin() + 3 * (y * width + x), 3, 255);
+    return data;
+}
+
 // Whether the layout of width pixels and padding a row is read with that
 // padding and height among its fits, the padding standing apart from the
 // picture where apart asks for it.
@@ -727,6 +740,22 @@ TEST(probestagelayout, paddingofonevalueapartfromawiderflatpanel)
     const bytes data =
         flatcolumnspadded(200, 60, 5, [](int x) { return x >= 50 && x < 150 ? panel : nullptr; }, 61, 149);
     EXPECT_TRUE(readswithpadding(data, 200, 61, 60, false));
+}
+
+// A console 352 pixels wide, its rows padded with zeros to a pitch of 1280
+// bytes: its black ground runs into the padding, so the zeros found reach
+// far into the picture, and on it the bytes change from unlike to like the
+// row below at no clear row. The standard width is offered, its rows
+// filling the input.
+TEST(probestagelayout, astandardwidthwhereablackgroundrunsintozeros)
+{
+    const bytes rows = console(352, 288);
+    bytes data;
+    for (std::size_t k = 0; k < rows.size(); k += 3 * 352) {
+        data.insert(data.end(), rows.begin() + static_cast<long>(k), rows.begin() + static_cast<long>(k + 3 * 352));
+        data.insert(data.end(), 224, 0);
+    }
+    EXPECT_TRUE(readswithpadding(data, 352, 224, 288, false));
 }
 
 // Bars down a picture beside a photograph, the last magenta, and rows
@@ -853,19 +882,6 @@ TEST(probestagescoring, rowsofastridefoundarenotleftover)
 // pixels or not: no flat edge of the picture runs into them. Where a
 // standard size's rows end within the white, the rest is padding, also
 // where a flat panel before it reads as padding with it.
-// A console: lines of white letters, nine rows high with three black rows
-// between them, over the left third of a black screen.
-bytes console(int width, int height)
-{
-    std::minstd_rand random(3);
-    bytes data(3 * static_cast<std::size_t>(width * height), 0);
-    for (int y = 0; y < height; y++)
-        for (int x = 4; x < width / 3 && y % 12 < 9; x++)
-            if (random() % 2 == 0)
-                std::fill_n(data.begin() + 3 * (y * width + x), 3, 255);
-    return data;
-}
-
 TEST(probestagescoring, flatedgeorpaddingasthepriorssay)
 {
     struct rightedgecase {
