@@ -1185,33 +1185,35 @@ TEST(probestagescoring, awindowisnotgreyinthewronglayout)
     }
 }
 
-// A month from the corpus's calendar drawer, 86 x 44 in component rows,
-// each padded with two zeros: a grid of day cells on a pale ground, with
-// the days written at the same place in each. Its cells repeat across the
-// rows, so its bytes are most alike a cell apart, and there a cell's writing
-// falls into classes of column modulo 3 as pixels would; at its rows' stride
-// they do not. Where the two strides disagree, the pixels are unsure.
-TEST(probestagescoring, acalendarsgridisnotitspixels)
+// Drawings from the corpus's drawers, each read as it was written.
+// - A month, 86 x 44 in component rows, each padded with two zeros: a grid
+//   of day cells on a pale ground, with the days written at the same place
+//   in each. Its cells repeat across the rows, so its bytes are most alike
+//   a cell apart, and there a cell's writing falls into classes of column
+//   modulo 3 as pixels would; at its rows' stride they do not. Where the
+//   two strides disagree, the pixels are unsure.
+// - A window, 81 x 83 and then 182 bytes of 0xff. It does not repeat
+//   itself, so its bytes two rows apart are less alike than one row apart;
+//   read two rows to a row, its flat right edge would pass for padding.
+TEST(probestagescoring, drawingsreadastheywerewritten)
 {
-    const geometry g = firstreading(testdata("calendar.raw"));
-    EXPECT_EQ(g.interleave, INTERROW);
-    EXPECT_EQ(g.width, 86);
-    EXPECT_EQ(g.rowskip, 2);
-    EXPECT_EQ(g.height, 44);
-}
-
-// A window from the corpus's interface drawer, 81 x 83 and then 182 bytes
-// of 0xff. It does not repeat itself, so its bytes two rows apart are less
-// alike than one row apart; read two rows to a row, its flat right edge
-// would pass for padding. Its own rows are read.
-TEST(probestagescoring, awindowisnotreadtworowstoarow)
-{
-    const geometry g = firstreading(testdata("windowbeforefill.raw"));
-    EXPECT_EQ(g.interleave, INTERPIXEL);
-    EXPECT_EQ(g.width, 81);
-    EXPECT_EQ(g.height, 83);
-    EXPECT_EQ(g.headerskip, 0);
-    EXPECT_EQ(g.rowskip, 0);
+    const struct {
+        const char *file;
+        interleaving layout;
+        int width, height, headerskip, rowskip;
+    } cases[] = {
+        {"calendar.raw", INTERROW, 86, 44, 0, 2},
+        {"windowbeforefill.raw", INTERPIXEL, 81, 83, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const geometry g = firstreading(testdata(c.file));
+        EXPECT_EQ(g.interleave, c.layout);
+        EXPECT_EQ(g.width, c.width);
+        EXPECT_EQ(g.height, c.height);
+        EXPECT_EQ(g.headerskip, c.headerskip);
+        EXPECT_EQ(g.rowskip, c.rowskip);
+    }
 }
 
 // A photograph whose first row starts unlike the second, as a header's
