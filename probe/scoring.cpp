@@ -120,7 +120,7 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
     else if (alignedpadding(layoutof(g).period, g.rowskip))
         score += tuning.alignedpadding;
     else
-        score += tuning.oddpadding;
+        score += tuning.oddpadding + (g.rowskip > tuning.longestoddpadding ? tuning.longoddpadding : 0);
     if (g.rowskip > 0 && fit.padding == NOISYPADDING)
         score += tuning.noisypaddingseen;
     if (g.rowskip > 0 && fit.padding == ZEROPADDING && fit.paddingapart)

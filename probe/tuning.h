@@ -268,8 +268,16 @@ struct probetuning {
     // (BMP, many capture and video interfaces), 8 to 64 (video frameworks,
     // graphics cards) or a round pitch, never by more than the alignment.
     double alignedpadding = 0.3;
-    // Padding by any other amount is rare.
+    // Padding by any other amount is rare, and rarer still past a few
+    // bytes: a writer that pads by an odd amount pads little, where a flat
+    // edge of a picture comes in any width (colour bars ending in black; a
+    // diagram's pale right half, read to a standard width with the rest
+    // taken for padding). The corpus pads by odd amounts up to 24 bytes; at
+    // -1, four drawings and two test patterns more came out right on the
+    // tuning files, none fewer.
     double oddpadding = -1.0;
+    long long longestoddpadding = 32;
+    double longoddpadding = -1.0;
     // Padding is short next to the picture's part of a row.
     double paddingbeyondpicture = -4.0;
     // The padding's bytes look like padding in every row: measured. Noise

@@ -905,6 +905,8 @@ TEST(probestagescoring, flatedgeorpaddingasthepriorssay)
         std::fill_n(standard.begin() + y * 984 + 900, 60, 255);
     }
     static const unsigned char white[3] = {255, 255, 255}, panel[3] = {0x2b, 0x2b, 0x2b}, darkgrey[3] = {0x0c, 0x0c, 0x0c};
+    static const unsigned char bars[8][3] = {{255, 255, 255}, {0, 190, 192}, {189, 190, 0}, {0, 188, 0},
+                                             {191, 0, 190},   {0, 0, 191},   {191, 0, 0},   {0, 0, 0}};
     const bytes panelled = flatcolumnspadded(
         352, 288, 2, [](int x) { return x < 10 ? white : x >= 232 ? panel : nullptr; }, 4, 255);
     const rightedgecase cases[] = {
@@ -912,6 +914,8 @@ TEST(probestagescoring, flatedgeorpaddingasthepriorssay)
         {"a console's lines, some running off its right edge", testdata("console.raw"), 129, 0},
         {"a dark grey ground past a standard width", flatcolumnspadded(
              690, 360, 4, [](int x) { return x >= 300 ? darkgrey : nullptr; }, 0, 0), 690, 0},
+        {"colour bars ending in black", flatcolumnspadded(
+             110, 48, 1, [](int x) { return bars[x * 8 / 110]; }, 0, 0), 110, 0},
         {"white margins on both sides", margins, 300, 0},
         {"a dark panel before white padding, to a standard size", panelled, 352, 4},
         {"white margins and padding, to a standard size", standard, 320, 24},
