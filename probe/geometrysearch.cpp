@@ -332,8 +332,7 @@ int findgeometries(const probesample &whole, geometry candidates[maxcandidates],
         for (int s = 1; s < found; s++)
             if (strides[s].lag >= 3 * strides[0].lag && strides[s].lag % strides[0].lag == 0) {
                 otherpixels again;
-                long long row = 0;
-                if (classifypixels(sampled, strides[s].lag, random, again, &row) != pixels.verdict)
+                if (classifypixels(sampled, strides[s].lag, random, again) != pixels.verdict)
                     pixels.verdict = UNSURE;
                 break;
             }
