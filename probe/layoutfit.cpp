@@ -413,6 +413,7 @@ bool setgeometry(const probesample &sampled, const layout &l, long long pixelbyt
 }
 
 constexpr int maxsplits = 2;
+constexpr int maxstandardsizes = 64;  // more than the table of standard sizes holds
 // Seams looked at within a stretch of constant bytes: the padding's two
 // may lie past seams of the picture's edge that some rows show.
 constexpr int maxseams = 64;
@@ -631,27 +632,27 @@ long long exactheader(const probesample &sampled, const layout &l, long long lab
 // A flat right edge of a picture (white paper, a black bar) is as constant
 // as padding; where a standard width ends within it, and the bytes from
 // there to the row's start hold one value, the plan that takes them for
-// padding is offered too (where its rows make a standard size),
-// the widest first; returns how many. So is it where constant padding was
-// found, longer or shorter than the standard width leaves: a flat panel of
-// another value before the padding reads as part of it. The rows start
+// padding is offered too (where its rows make a standard size), those
+// nearest the plan's own padding first; returns how many. So is it where
+// constant padding or zeros were found, longer or shorter than the
+// standard width leaves: a flat panel of another value before the padding
+// reads as part of it, and a black ground runs into zeros. The rows start
 // where they would exactly fill the input: a line drawn down a drawing can
 // show as clearly as a left edge, and on paper none shows.
-constexpr int maxstandardsizes = 64;  // more than the table holds
-
 int standardwidthsplits(const probesample &sampled, const layout &l, long long label, const rowplan &plan,
                         rowplan splits[maxsplits])
 {
     if (plan.padding != NOPADDING && plan.padding != CONSTANTPADDING && plan.padding != ZEROPADDING)
         return 0;
-    const long long start = sampled.streamcut ? plan.start : exactheader(sampled, l, label) % l.period;
+    const long long header = exactheader(sampled, l, label);
+    const long long start = sampled.streamcut ? plan.start : header % l.period;
     const long long own = l.period - plan.pixelbytes;
     // Only the widths that make a standard size with the rows that fill
     // the input (any, of a stream), those whose padding comes nearest the
     // plan's own first, the wider of two as near: a flat edge beside the
     // padding makes it longer than it is, and a black ground runs into
     // zeros far past it.
-    const long long rows = (sampled.size - exactheader(sampled, l, label)) / l.stride();
+    const long long rows = (sampled.size - header) / l.stride();
     int widths[maxstandardsizes];
     int count = 0;
     for (int s = 0; s < standardsizecount && count < maxstandardsizes; s++) {
@@ -769,11 +770,11 @@ int fitlayout(const probesample &sampled, const layout &l, long long label, work
         // Their rows start where they fill the input, where the header the
         // bytes change at leaves no standard size (on a console's black
         // ground they change at no clear row).
+        const long long header = exactheader(sampled, l, label);
         for (int s = 0; s < standardcount; s++) {
             if (!readplan(sampled, l, work, first, standard[s], false, label, fits[count]))
                 continue;
             geometry &g = fits[count].g;
-            const long long header = exactheader(sampled, l, label);
             if (!standardsizefits(sampled, g) && !sampled.streamcut)
                 setgeometry(sampled, l, standard[s].pixelbytes, header, (sampled.size - header) / stride, g);
             if (standardsizefits(sampled, g))
