@@ -188,6 +188,30 @@ pixelsseen slantedcomponentrows(const probesample &sampled, double random, dip *
     return seen;
 }
 
+// Padding that stands apart from the picture (layoutfit.cpp) is judged no
+// rougher than the reading of the same rows that takes it for picture: that
+// reading counts the padding's flat bytes, which make it the smoother
+// however the picture looks, and so says nothing against the padding (a
+// photograph padded with zeros to a pitch of 1024 pixels, 700 of them
+// picture, would read 1024 wide). Whether the flat bytes are padding or the
+// picture's own edge is then for the priors to say. Padding that does not
+// stand apart (a flat edge of a drawing runs into it) keeps its roughness.
+void judgeapartpaddingasitstwin(readinglist &list)
+{
+    for (int i = 0; i < list.count; i++) {
+        reading &padded = list.readings[i];
+        if (!padded.fit.paddingapart)
+            continue;
+        const geometry &g = padded.fit.g;
+        for (int j = 0; j < list.count; j++) {
+            const geometry &twin = list.readings[j].fit.g;
+            if (twin.interleave == g.interleave && rowstride(twin) == rowstride(g) && twin.headerskip == g.headerskip &&
+                twin.rowskip < g.rowskip)
+                padded.roughness = std::min(padded.roughness, list.readings[j].roughness);
+        }
+    }
+}
+
 // Scores every reading, best first; false when even the best is no picture.
 // Smoothness is judged on the picture's part of the sample (past any text
 // label), the priors on the whole input. The first found of the strides
@@ -220,6 +244,7 @@ bool rankreadings(const probesample &sampled, const probesample &picture, double
     if (measure < 0)
         measure = smoothest;
     list.count = judged;
+    judgeapartpaddingasitstwin(list);
     const double limit = first.depth >= tuning.clearrepeat ? tuning.maxroughnessrepeating : tuning.maxroughness;
     if (judged == 0 || smoothest > limit * random)
         return false;

@@ -922,6 +922,7 @@ TEST(probestagescoring, flatedgeorpaddingasthepriorssay)
         {"a flat edge of a colour, not of one value", colouredge, 480, 0},
         {"white padding to whole pixels that stands apart", padded(290, 100, 0, 30, 0xff, false), 290, 30},
         {"white padding of a byte more than whole pixels", padded(300, 100, 0, 4, 0xff, false), 300, 4},
+        {"zeros to a round pitch, a third of each row", padded(700, 100, 0, 972, 0, false), 700, 972},
     };
     geometry candidates[maxcandidates];
     for (const rightedgecase &c : cases) {
