@@ -306,18 +306,14 @@ workspace makeworkspace(long long laststride)
     };
 }
 
-int findgeometries(const probesample &whole, geometry candidates[maxcandidates], otherpixels *other)
+namespace {
+
+// The search, its strides, pixel sizes and smoothness looked for in
+// sampled, the layouts laid over the whole input with the header at least
+// as long as label.
+int search(const probesample &whole, const probesample &sampled, long long label, geometry candidates[maxcandidates],
+           otherpixels &seen)
 {
-    otherpixels seen;
-    if (other != nullptr)
-        *other = seen;
-    if (whole.size == 0 || istext(whole))
-        return 0;
-    // Strides, pixel sizes and smoothness are looked for past a text label;
-    // the layouts are laid over the whole input, the header at least as
-    // long as the label.
-    const probesample sampled = pastleadingtext(whole);
-    const long long label = sampled.windows[0].offset;
     double random = randomdifference(sampled);
     if (random <= 0)
         return 0;
@@ -340,11 +336,8 @@ int findgeometries(const probesample &whole, geometry candidates[maxcandidates],
     pixels.verdict = classifypixels(sampled, strides[0].lag, random, seen, &pixels.componentrow, &byclasses);
     if (pixels.verdict == OTHERSIZE && seen.bytesperpixel == 1)
         pixels = slantedcomponentrows(sampled, random, strides, stridecount);
-    if (pixels.verdict == OTHERSIZE) {
-        if (other != nullptr)
-            *other = seen;
+    if (pixels.verdict == OTHERSIZE)
         return 0;
-    }
     // A picture that repeats across its rows (a calendar's or a table's
     // cells) is most alike at the repeat, which can be no row at all: its
     // bytes fall into classes of column there as pixels' would. Where the
@@ -383,4 +376,35 @@ int findgeometries(const probesample &whole, geometry candidates[maxcandidates],
         }
     }
     return kept;
+}
+
+}  // namespace
+
+int findgeometries(const probesample &whole, geometry candidates[maxcandidates], otherpixels *other)
+{
+    otherpixels seen;
+    if (other != nullptr)
+        *other = seen;
+    if (whole.size == 0 || istext(whole))
+        return 0;
+    // Strides, pixel sizes and smoothness are looked for past a text label;
+    // the layouts are laid over the whole input, the header at least as
+    // long as the label.
+    const probesample labelled = pastleadingtext(whole);
+    const long long label = labelled.windows[0].offset;
+    int found = search(whole, labelled, label, candidates, seen);
+    // A long header of zeros, next to a short picture, is alike at every
+    // lag: where the strides, or any reading smoother than random bytes,
+    // were not found for it, they are looked for again in the bytes after
+    // it. Only then: a picture's own black top rows take nothing from its
+    // strides, and the rows below them judge a reading better than the
+    // rest alone.
+    if (found == 0 && seen.bytesperpixel == 0) {
+        const probesample pastzeros = pastleadingzeros(labelled);
+        if (pastzeros.windows[0].offset != label)
+            found = search(whole, pastzeros, label, candidates, seen);
+    }
+    if (other != nullptr)
+        *other = seen;
+    return found;
 }

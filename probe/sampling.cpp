@@ -44,6 +44,21 @@ probesample pastleadingtext(const probesample &sampled)
     return rest;
 }
 
+probesample pastleadingzeros(const probesample &sampled)
+{
+    if (sampled.count == 0)
+        return sampled;
+    const probewindow &first = sampled.windows[0];
+    long long run = 0;
+    while (run < first.length && first.bytes[run] == 0)
+        run++;
+    if (run < tuning.longzeros || first.length - run < tuning.longlabel)
+        return sampled;
+    probesample rest = sampled;
+    rest.windows[0] = {first.offset + run, first.bytes + run, first.length - run};
+    return rest;
+}
+
 long long textlinesend(const probesample &sampled)
 {
     if (sampled.count == 0 || sampled.windows[0].offset != 0)

@@ -81,6 +81,10 @@ inline bool isplaintext(unsigned char byte)
 // and its first window starts where the label ends.
 probesample pastleadingtext(const probesample &sampled);
 
+// The sample less the zeros that its first window starts with, where they
+// are long and bytes enough follow them.
+probesample pastleadingzeros(const probesample &sampled);
+
 // Where the lines of text that the input starts with end (after the last
 // line feed before its first byte that is not text), where there are two
 // lines at least; 0 where there are not.

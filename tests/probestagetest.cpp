@@ -1373,6 +1373,12 @@ TEST(probestagescoring, aheaderofzerostakesinthezeros)
     EXPECT_EQ(first.width, 500);
     EXPECT_EQ(first.headerskip, 7000);
     EXPECT_EQ(first.height, 14);
+    // Zeros longer than the picture hide its stride until they are left
+    // out, and no more read as its black top than as a header.
+    const geometry behind = firstreading(padded(100, 20, 8000, 0, 0, false));
+    EXPECT_EQ(behind.width, 100);
+    EXPECT_EQ(behind.headerskip, 8000);
+    EXPECT_EQ(behind.height, 20);
 }
 
 // A header of zeros before a picture whose first row starts black, and
