@@ -393,16 +393,18 @@ int findgeometries(const probesample &whole, geometry candidates[maxcandidates],
     const probesample labelled = pastleadingtext(whole);
     const long long label = labelled.windows[0].offset;
     int found = search(whole, labelled, label, candidates, seen);
-    // A long header of zeros, next to a short picture, is alike at every
-    // lag: where the strides, or any reading smoother than random bytes,
-    // were not found for it, they are looked for again in the bytes after
-    // it. Only then: a picture's own black top rows take nothing from its
-    // strides, and the rows below them judge a reading better than the
-    // rest alone.
+    // A long header of zeros or random bytes, next to a short picture,
+    // hides its stride: alike at every lag, or unlike at every lag. Where
+    // no stride, or no reading smoother than random bytes, was found with
+    // it, they are looked for again in the bytes after it. Only then: a
+    // picture's own black top rows take nothing from its strides, and the
+    // rows below them judge a reading better than the rest alone.
     if (found == 0 && seen.bytesperpixel == 0) {
-        const probesample pastzeros = pastleadingzeros(labelled);
-        if (pastzeros.windows[0].offset != label)
-            found = search(whole, pastzeros, label, candidates, seen);
+        const zeroends ends = findzeroends(whole);
+        const long long start = std::max(ends.top, ends.noise);
+        const probesample rest = startingat(labelled, start);
+        if (start >= tuning.longheader && rest.windows[0].offset == start)
+            found = search(whole, rest, label, candidates, seen);
     }
     if (other != nullptr)
         *other = seen;

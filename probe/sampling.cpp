@@ -44,18 +44,16 @@ probesample pastleadingtext(const probesample &sampled)
     return rest;
 }
 
-probesample pastleadingzeros(const probesample &sampled)
+probesample startingat(const probesample &sampled, long long start)
 {
     if (sampled.count == 0)
         return sampled;
     const probewindow &first = sampled.windows[0];
-    long long run = 0;
-    while (run < first.length && first.bytes[run] == 0)
-        run++;
-    if (run < tuning.longzeros || first.length - run < tuning.longlabel)
+    const long long skip = start - first.offset;
+    if (skip <= 0 || first.length - skip < tuning.longlabel)
         return sampled;
     probesample rest = sampled;
-    rest.windows[0] = {first.offset + run, first.bytes + run, first.length - run};
+    rest.windows[0] = {start, first.bytes + skip, first.length - skip};
     return rest;
 }
 

@@ -146,8 +146,9 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
         score += tuning.balancedbands;
     if (zerorowsontop(g, ends))
         score += tuning.zerorowsontop;
-    if (zerorowsontop(g, ends) && 2 * (ends.top - g.headerskip) >= picture)
-        score += tuning.zerosforhalfthepicture;
+    const long long headerlike = std::max(zerorowsontop(g, ends) ? ends.top : 0, ends.noise);
+    if (2 * (headerlike - g.headerskip) >= picture)
+        score += tuning.headerbytesforhalfthepicture;
     // A header's random bytes do not continue the picture: a picture whose
     // first row is half random bytes or more is unlikely.
     if (2 * (ends.noise - g.headerskip) >= rowstride(g))

@@ -81,9 +81,9 @@ inline bool isplaintext(unsigned char byte)
 // and its first window starts where the label ends.
 probesample pastleadingtext(const probesample &sampled);
 
-// The sample less the zeros that its first window starts with, where they
-// are long and bytes enough follow them.
-probesample pastleadingzeros(const probesample &sampled);
+// The sample from start on, where start lies in its first window with
+// bytes enough after it; the sample itself where not.
+probesample startingat(const probesample &sampled, long long start);
 
 // Where the lines of text that the input starts with end (after the last
 // line feed before its first byte that is not text), where there are two

@@ -29,10 +29,11 @@ struct probetuning {
     // picture whose first 256 bytes all fall in the printable range, with
     // spaces among them as often as words have, is rare.
     long long longlabel = 256;
-    // Zeros this long at the start of a file, where no stride was found
-    // with them, may be a header of zeros that hides a short picture's
-    // rows (geometrysearch.cpp): 16 to 256 find the same tuning files.
-    long long longzeros = 256;
+    // Zeros or random bytes this long at the start of a file, where no
+    // stride was found with them, may be a header that hides a short
+    // picture's rows (geometrysearch.cpp): 16 to 256 find the same tuning
+    // files.
+    long long longheader = 256;
 
     // ---- Pixel size (pixelsize.cpp)
     // Classes of columns differ when the largest mean is this share of
@@ -370,14 +371,14 @@ struct probetuning {
     // offered, at 0 a photograph fewer came out right on the tuning files
     // than at -0.5; at -1 as many.
     double zerorowsontop = -0.5;
-    // Zeros that run on from the input's start for half a picture or more
-    // are as unlikely picture as they are a header longer than the picture
-    // (headerlongerthanpicture): neither of the two readings of a short
-    // picture behind a long header of zeros wins for the other's prior
-    // alone. At -1 and -2 the zeros stayed rows of the tuning file they
-    // were found in, a photograph 172 x 10 behind 6007 zeros; at -3 it came
-    // out right, and no other tuning file changed.
-    double zerosforhalfthepicture = -3.0;
+    // Zeros that run on from the input's start, or random bytes, for half a
+    // picture or more are as unlikely picture as they are a header longer
+    // than the picture (headerlongerthanpicture): neither of the two
+    // readings of a short picture behind a long header wins for the other's
+    // prior alone. At -1 and -2 the zeros stayed rows of the tuning file
+    // they were found in, a photograph 172 x 10 behind 6007 zeros; at -3 it
+    // came out right, and no other tuning file changed.
+    double headerbytesforhalfthepicture = -3.0;
     // So do black bands at the sides, in pillarboxed video and framed
     // pictures: the reading that leaves them as wide as each other, each
     // at least sidebandwidth pixels, is likelier than one that takes part

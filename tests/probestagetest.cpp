@@ -1373,12 +1373,20 @@ TEST(probestagescoring, aheaderofzerostakesinthezeros)
     EXPECT_EQ(first.width, 500);
     EXPECT_EQ(first.headerskip, 7000);
     EXPECT_EQ(first.height, 14);
-    // Zeros longer than the picture hide its stride until they are left
-    // out, and no more read as its black top than as a header.
-    const geometry behind = firstreading(padded(100, 20, 8000, 0, 0, false));
-    EXPECT_EQ(behind.width, 100);
-    EXPECT_EQ(behind.headerskip, 8000);
-    EXPECT_EQ(behind.height, 20);
+}
+
+// A header of zeros or random bytes longer than the picture hides its
+// stride until it is left out, and reads no more as the picture's top
+// than as a header.
+TEST(probestagescoring, ashortpicturebehindalongheader)
+{
+    const bytes cases[] = {padded(100, 20, 8000, 0, 0, false), behindnoise(padded(100, 20, 0, 0, 0, false), 8000)};
+    for (const bytes &data : cases) {
+        const geometry first = firstreading(data);
+        EXPECT_EQ(first.width, 100);
+        EXPECT_EQ(first.headerskip, 8000);
+        EXPECT_EQ(first.height, 20);
+    }
 }
 
 // A header of zeros before a picture whose first row starts black, and
