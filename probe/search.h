@@ -201,13 +201,6 @@ workspace makeworkspace(long long laststride);
 // each the smallest lag that explains its multiples. Returns how many.
 int findstrides(const probesample &sampled, long long laststride, workspace &work, dip *strides);
 
-// Whether lag is a whole multiple of the stride found first (strides[0])
-// that dips clearly less deep than it, among the count strides found.
-bool shallowmultiple(const dip *strides, int count, long long lag);
-// Whether g's rows are a multiple of one of the count strides found and
-// its header or trailing bytes whole rows of that stride.
-bool leavesrowsofadivisor(const dip *strides, int count, const geometry &g);
-
 // The stride of a picture of flat rows, whose bytes change only where rows
 // start; lag 0 when the bytes show none.
 dip flatrowstride(const probesample &sampled, long long laststride);
@@ -361,6 +354,13 @@ bool zerorowsontop(const geometry &g, const zeroends &ends);
 long long zeroheader(const zeroends &ends, long long stride, long long size);
 
 // ---- Scoring ---------------------------------------------------------------
+
+// Whether lag is a whole multiple of the stride found first (strides[0])
+// that dips clearly less deep than it, among the count strides found.
+bool shallowmultiple(const dip *strides, int count, long long lag);
+// Whether g's rows are a multiple of one of the count strides found and
+// its header or trailing bytes whole rows of that stride.
+bool leavesrowsofadivisor(const dip *strides, int count, const geometry &g);
 
 // How unlike their neighbours right and below the samples of g are, on
 // average, judged at offsets with room for reach bytes after them, given

@@ -215,31 +215,6 @@ int findstrides(const probesample &sampled, long long laststride, workspace &wor
     return kept;
 }
 
-bool shallowmultiple(const dip *strides, int count, long long lag)
-{
-    const dip &first = strides[0];
-    if (count == 0 || lag <= first.lag || lag % first.lag != 0)
-        return false;
-    const dip *held = std::find_if(strides, strides + count, [&](const dip &d) { return d.lag == lag; });
-    return held != strides + count && held->depth < tuning.multipleshallower * first.depth;
-}
-
-// Whether g's rows are a multiple of a stride found, and its header or
-// trailing bytes a whole number of that stride's rows: the rows read two
-// or more to a row leave the odd ones over, where the stride itself reads
-// them all.
-bool leavesrowsofadivisor(const dip *strides, int count, const geometry &g)
-{
-    const long long stride = rowstride(g);
-    for (int i = 0; i < count; i++) {
-        const long long lag = strides[i].lag;
-        if (lag < stride && stride % lag == 0 &&
-            ((g.trailing > 0 && g.trailing % lag == 0) || (g.headerskip > 0 && g.headerskip % lag == 0)))
-            return true;
-    }
-    return false;
-}
-
 // A picture of flat rows (a gradient from top to bottom, horizontal bands)
 // is alike at every lag of whole pixels, so no lag dips; but its bytes
 // change from the pixel before only where a row starts, and those changes
