@@ -194,7 +194,11 @@ struct probetuning {
     // ---- Scoring (scoring.cpp, geometrysearch.cpp)
     // The best reading must come out smoother than this share of what two
     // random bytes of the input differ by, or the input holds no picture.
-    double maxroughness = 0.55;
+    // A grainy texture (ImageMagick's granite) comes out at 0.55 to 0.6 at
+    // its own stride; at 0.65 three of them and a zone plate more came out
+    // right on the tuning files, and no file that ppmwrap cannot read (noise,
+    // text, other pixel sizes) got a line; at 0.75 one of those did.
+    double maxroughness = 0.65;
     // Unless the stride dips this deep: rows that repeat so clearly make a
     // picture however rough it is along them (a zone plate's rings near
     // half a cycle a pixel come out at 0.6 to 0.85). Noise, compressed data

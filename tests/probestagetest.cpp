@@ -1287,6 +1287,28 @@ TEST(probestagescoring, headersofthesizesformatswrite)
 // A zone plate: rings whose frequency grows to half a cycle a pixel at the
 // corners, rough along its rows and down its columns alike, but the stride
 // dips deep, as noise never does.
+// A grainy texture: random levels, each pixel the mean of four, as rough
+// beside and below as a granite stone's surface.
+TEST(probestagescoring, agrainytextureisapicture)
+{
+    const int width = 160, height = 120;
+    std::minstd_rand random(5);
+    std::vector<int> noise(static_cast<std::size_t>((width + 1) * (height + 1)));
+    for (int &level : noise)
+        level = static_cast<int>(random() % 256);
+    auto at = [&](int x, int y) { return noise[static_cast<std::size_t>(y * (width + 1) + x)]; };
+    bytes rgb;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            const int level = (at(x, y) + at(x + 1, y) + at(x, y + 1) + at(x + 1, y + 1)) / 4;
+            for (int c = 0; c < 3; c++)
+                rgb.push_back(static_cast<unsigned char>(level * (6 + c) / 8));
+        }
+    const geometry first = firstreading(rgb);
+    EXPECT_EQ(first.width, width);
+    EXPECT_EQ(first.height, height);
+}
+
 TEST(probestagescoring, azoneplateisapicturehoweverrough)
 {
     const int width = 640, height = 360;
