@@ -670,13 +670,20 @@ int standardwidthsplits(const probesample &sampled, const layout &l, long long l
     for (int taken = 0; taken < count && made < maxsplits; taken++) {
         const int width = widths[taken];
         const long long pad = l.period - l.imagebytes(width);
-        if (!onevalue(sampled, l, (start - pad + l.period) % l.period, pad))
-            continue;
+        // Where the input ends with bytes after the rows, the exact header
+        // puts them off by as many: their padding is where the plan's rows
+        // put it.
+        long long from = start;
+        if (!onevalue(sampled, l, (from - pad + l.period) % l.period, pad)) {
+            from = plan.start;
+            if (from == start || !onevalue(sampled, l, (from - pad + l.period) % l.period, pad))
+                continue;
+        }
         rowplan &split = splits[made++];
         split = plan;
         split.padding = plan.padding == ZEROPADDING ? ZEROPADDING : CONSTANTPADDING;
         split.pixelbytes = l.imagebytes(width);
-        split.start = start;
+        split.start = from;
     }
     return made;
 }

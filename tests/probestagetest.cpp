@@ -747,7 +747,7 @@ TEST(probestagelayout, paddingofonevalueapartfromawiderflatpanel)
 // far into the picture, and on it the bytes change from unlike to like the
 // row below at no clear row. The standard width is offered, its rows
 // filling the input.
-TEST(probestagelayout, astandardwidthwhereablackgroundrunsintozeros)
+TEST(probestagelayout, astandardwidthwhereaflatedgerunsintothepadding)
 {
     const bytes rows = console(352, 288);
     bytes data;
@@ -756,6 +756,14 @@ TEST(probestagelayout, astandardwidthwhereablackgroundrunsintozeros)
         data.insert(data.end(), 224, 0);
     }
     EXPECT_TRUE(readswithpadding(data, 352, 224, 288, false));
+    // White padding that a white right edge runs into, with bytes after
+    // the last row: the rows and their padding are where the rows start,
+    // not where the input's end puts them.
+    bytes whiteedge = padded(320, 200, 0, 24, 0xff, false);
+    for (int y = 0; y < 200; y++)
+        std::fill_n(whiteedge.begin() + y * 984 + 900, 60, 255);
+    whiteedge.insert(whiteedge.end(), 6, 0xff);
+    EXPECT_TRUE(readswithpadding(whiteedge, 320, 24, 200, false));
 }
 
 // Bars down a picture beside a photograph, the last magenta, and rows
