@@ -397,13 +397,13 @@ int findgeometries(const probesample &whole, geometry candidates[maxcandidates],
     // hides its stride: alike at every lag, or unlike at every lag. Where
     // no stride, or no reading smoother than random bytes, was found with
     // it, they are looked for again in the bytes after it. Only then: a
-    // picture's own black top rows take nothing from its strides, and the
-    // rows below them judge a reading better than the rest alone.
+    // picture's own black top rows hide none of its strides, and all its
+    // rows judge a reading better than those below them alone.
     if (found == 0 && seen.bytesperpixel == 0) {
         const zeroends ends = findzeroends(whole);
         const long long start = std::max(ends.top, ends.noise);
         const probesample rest = startingat(labelled, start);
-        if (start >= tuning.longheader && rest.windows[0].offset == start)
+        if (start > label && start >= tuning.longheader && rest.windows[0].offset == start)
             found = search(whole, rest, label, candidates, seen);
     }
     if (other != nullptr)

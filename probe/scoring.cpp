@@ -146,6 +146,9 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
         score += tuning.balancedbands;
     if (zerorowsontop(g, ends))
         score += tuning.zerorowsontop;
+    // The zeros or random bytes an input starts with, read as the top half
+    // of a picture or more, are as unlikely as a header longer than the
+    // picture: neither reading wins for the other's prior alone.
     const long long headerlike = std::max(zerorowsontop(g, ends) ? ends.top : 0, ends.noise);
     if (2 * (headerlike - g.headerskip) >= picture)
         score += tuning.headerbytesforhalfthepicture;
