@@ -165,6 +165,10 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
     // random bytes, which are none of its rows at any length.
     if (!sampled.streamcut && g.trailing > 0 && g.trailing % stride == 0 && end + noiseblock < ends.tailnoise)
         score += tuning.wholerowsbelow;
+    // A header of random bytes ends where they do (to within the block
+    // they are found in), not a block or more of picture on.
+    if (ends.noise >= noiseblock && g.headerskip >= ends.noise + noiseblock)
+        score += tuning.pastnoiseheader;
     // A header of zeros ends where they do, not a few bytes of picture on.
     if (ends.top >= tuning.zeroheaderbytes && g.headerskip > ends.top && g.headerskip - ends.top < tuning.zeroheaderbytes)
         score += tuning.pastzeroheader;

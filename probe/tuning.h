@@ -405,6 +405,13 @@ struct probetuning {
     // whole rows took a long header's last row for the picture's first;
     // -1 to -4 read the tuning files alike.
     double noiserowsontop = -2.0;
+    // A header that runs on a block or more past the random bytes it
+    // starts with takes the picture's first bytes for its own: the exact
+    // fit's header, where the input ends with fill, past a flat top that
+    // shows no change where the header ends (a window's title bar). From
+    // -1 to -3 two tuning files more came out right, none fewer; a window
+    // behind random bytes, with 0xff after it, needs -3.
+    double pastnoiseheader = -3.0;
     // Random bytes at its bottom are no more rows of it either, though they
     // follow a busy picture's rows about as closely as its rows follow one
     // another: three photographs of the tuning files took trailing noise

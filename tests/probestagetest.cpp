@@ -1440,8 +1440,9 @@ TEST(probestagescoring, theheaderbeforerowsandfill)
 // Where the random bytes an input starts with end, to within a block: none in a
 // photograph, nor in saturated colours, whose neighbouring bytes differ by
 // all a byte can but repeat a pixel on. A picture whose first row is the
-// header's random bytes is less likely than the one after them.
-TEST(probestagescoring, aheaderofrandombytesdoesnotstartthepicture)
+// header's random bytes is less likely than the one after them, and so is
+// a header that runs on past them.
+TEST(probestagescoring, aheaderofrandombytesendswiththem)
 {
     bytes red;
     for (int k = 0; k < 3000; k++)
@@ -1452,6 +1453,14 @@ TEST(probestagescoring, aheaderofrandombytesdoesnotstartthepicture)
     const zeroends ends = findzeroends(inmemory(data));
     EXPECT_NEAR(static_cast<double>(ends.noise), 3000.0, static_cast<double>(noiseblock));
     EXPECT_GE(headerprior(data, ends, 3000) - headerprior(data, ends, 2100), -tuning.noiserowsontop);
+    // Nor does the header run on into the picture, where the input's size
+    // less the fill after the picture puts it a few hundred bytes into a
+    // window's flat title bar.
+    bytes screen = behindnoise(window(320, 200, 3), 1420);
+    screen.insert(screen.end(), 397, 0xff);
+    const geometry first = firstreading(screen);
+    EXPECT_EQ(first.width, 320);
+    EXPECT_EQ(first.headerskip, 1420);
 }
 
 // Where the random bytes an input ends with start, to within a block: none
