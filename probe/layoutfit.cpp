@@ -673,11 +673,12 @@ int standardwidthsplits(const probesample &sampled, const layout &l, long long l
         // Where the input ends with bytes after the rows, the exact header
         // puts them off by as many: their padding is where the plan's rows
         // put it.
+        auto padsfrom = [&](long long rowstart) { return onevalue(sampled, l, (rowstart - pad + l.period) % l.period, pad); };
         long long from = start;
-        if (!onevalue(sampled, l, (from - pad + l.period) % l.period, pad)) {
-            from = plan.start;
-            if (from == start || !onevalue(sampled, l, (from - pad + l.period) % l.period, pad))
+        if (!padsfrom(from)) {
+            if (plan.start == start || !padsfrom(plan.start))
                 continue;
+            from = plan.start;
         }
         rowplan &split = splits[made++];
         split = plan;

@@ -144,12 +144,13 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
     score += tuning.edgebytes * edgeevidence(sampled, end, sampled.size, -stride, threshold);
     if (balancedbands(g, ends))
         score += tuning.balancedbands;
-    if (zerorowsontop(g, ends))
+    const bool zerosontop = zerorowsontop(g, ends);
+    if (zerosontop)
         score += tuning.zerorowsontop;
     // The zeros or random bytes an input starts with, read as the top half
     // of a picture or more, are as unlikely as a header longer than the
     // picture: neither reading wins for the other's prior alone.
-    const long long headerlike = std::max(zerorowsontop(g, ends) ? ends.top : 0, ends.noise);
+    const long long headerlike = std::max(zerosontop ? ends.top : 0, ends.noise);
     if (2 * (headerlike - g.headerskip) >= picture)
         score += tuning.headerbytesforhalfthepicture;
     // A header's random bytes do not continue the picture: a picture whose
