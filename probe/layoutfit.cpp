@@ -13,7 +13,9 @@
 
 namespace {
 
-constexpr long long maxpadding = 1023;
+// A writer that aligns its rows to a page (4096 bytes, the widest alignment
+// the scoring knows) pads a row by up to 4095 bytes.
+constexpr long long maxpadding = 4095;
 constexpr long long maxpaddingruns = 32;  // runs of padding-like phases that may start the padding
 constexpr int minwidth = 2;
 constexpr long long edgesearch = 1 << 16;     // bytes searched for the end of a header, or of the last row
