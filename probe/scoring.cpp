@@ -31,6 +31,19 @@ namespace {
 
 // The alignments a writer pads a stride to.
 constexpr long long alignments[] = {2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 4096};
+// The narrowest buffer, in pixels, counted as a round pitch.
+constexpr long long smallestroundpitch = 64;
+
+// Whether g's rows of pixels are padded with whole pixels to a round pitch
+// in pixels: a picture laid in a buffer a power of two pixels wide, as
+// textures and frame buffers are, is padded by as many pixels as the
+// buffer has to spare, and a stride of 3 x 1024 bytes aligns to none of
+// the alignments.
+bool roundpixelpitch(const geometry &g)
+{
+    const long long pitch = rowstride(g) / 3;
+    return g.interleave == INTERPIXEL && g.rowskip % 3 == 0 && pitch >= smallestroundpitch && (pitch & (pitch - 1)) == 0;
+}
 
 }  // namespace
 
@@ -117,7 +130,7 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
         score += tuning.headerchange + (fit.changeoverruled ? tuning.leftedgemissed : 0);
     if (g.rowskip == 0)
         score += tuning.nopadding;
-    else if (alignedpadding(layoutof(g).period, g.rowskip))
+    else if (alignedpadding(layoutof(g).period, g.rowskip) || roundpixelpitch(g))
         score += tuning.alignedpadding;
     else
         score += tuning.oddpadding + (g.rowskip > tuning.longestoddpadding ? tuning.longoddpadding : 0);

@@ -275,7 +275,10 @@ struct probetuning {
     double nopadding = 1.0;
     // Writers pad a row to align its stride: to 2 bytes (Sun raster), 4
     // (BMP, many capture and video interfaces), 8 to 64 (video frameworks,
-    // graphics cards) or a round pitch, never by more than the alignment.
+    // graphics cards) or a round pitch, never by more than the alignment;
+    // or they lay the picture in a buffer a power of two pixels wide
+    // (scoring.cpp). No tuning file is padded to such a buffer, and no
+    // tuning file's line moved when it counted as aligned.
     double alignedpadding = 0.3;
     // Padding by any other amount is rare, and rarer still past a few
     // bytes: a writer that pads by an odd amount pads little, where a flat

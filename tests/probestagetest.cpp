@@ -932,6 +932,7 @@ TEST(probestagescoring, flatedgeorpaddingasthepriorssay)
         {"white padding of a byte more than whole pixels", padded(300, 100, 0, 4, 0xff, false), 300, 4},
         {"zeros to a round pitch, a third of each row", padded(700, 100, 0, 972, 0, false), 700, 972},
         {"zeros to a page, more than a quarter of each row", padded(1000, 60, 0, 1096, 0, false), 1000, 1096},
+        {"zeros to a pitch of 1024 pixels", padded(680, 200, 0, 1032, 0, false), 680, 1032},
     };
     geometry candidates[maxcandidates];
     for (const rightedgecase &c : cases) {
