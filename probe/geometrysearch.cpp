@@ -261,11 +261,16 @@ bool rankreadings(const probesample &sampled, const probesample &picture, double
         best = std::max(best, r.score);
     }
     // The raw score of a reading: its share of the belief among all
-    // readings, less where the bytes repeat only faintly.
+    // readings, less where the bytes repeat only faintly, and less where
+    // the likeliest reading's picture repeats itself (tiles, a colour
+    // table, a fractal), as the bytes then leave its width to the priors.
     double sum = 0;
     for (int i = 0; i < list.count; i++)
         sum += std::exp(list.readings[i].score - best);
-    double structure = std::min(1.0, first.depth / tuning.cleardip);
+    const reading *likeliest = std::max_element(list.readings, list.readings + list.count,
+                                                [](const reading &a, const reading &b) { return a.score < b.score; });
+    double structure = std::min(1.0, first.depth / tuning.cleardip) *
+                       (repeatingpicture(strides, found, likeliest->fit.g) ? tuning.repeatingbelief : 1.0);
     for (int i = 0; i < list.count; i++) {
         geometry &g = list.readings[i].fit.g;
         g.score = structure * std::exp(list.readings[i].score - best) / sum;

@@ -294,6 +294,25 @@ bool shallowmultiple(const dip *strides, int count, long long lag)
     return held != strides + count && held->depth < tuning.multipleshallower * first.depth;
 }
 
+bool repeatingpicture(const dip *strides, int count, const geometry &g)
+{
+    const long long stride = rowstride(g);
+    const dip *own = std::find_if(strides, strides + count, [&](const dip &d) { return d.lag == stride; });
+    if (own == strides + count)
+        return false;
+    for (int i = 0; i < count; i++) {
+        const long long lag = strides[i].lag;
+        if (strides[i].depth < tuning.multipleshallower * own->depth)
+            continue;
+        // Three component rows a row are as alike as the rows themselves.
+        const bool components = g.interleave == INTERROW && 3 * lag == stride;
+        if ((lag > stride && lag % stride == 0 && lag / stride >= tuning.repeatingrows) ||
+            (lag < stride && stride % lag == 0 && !components))
+            return true;
+    }
+    return false;
+}
+
 // Whether g's rows are a multiple of a stride found, and its header or
 // trailing bytes a whole number of that stride's rows: the rows read two
 // or more to a row leave the odd ones over, where the stride itself reads

@@ -358,6 +358,11 @@ long long zeroheader(const zeroends &ends, long long stride, long long size);
 // Whether lag is a whole multiple of the stride found first (strides[0])
 // that dips clearly less deep than it, among the count strides found.
 bool shallowmultiple(const dip *strides, int count, long long lag);
+// Whether the picture g reads repeats at a stride found: as alike
+// (multipleshallower) a few rows down as a row down, or a part of a row
+// on; there any multiple of the repeat reads it as well, and only the
+// priors tell which width it has.
+bool repeatingpicture(const dip *strides, int count, const geometry &g);
 // Whether g's rows are a multiple of one of the count strides found and
 // its header or trailing bytes whole rows of that stride.
 bool leavesrowsofadivisor(const dip *strides, int count, const geometry &g);

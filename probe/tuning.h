@@ -451,6 +451,17 @@ struct probetuning {
     // and at most 0.56 in all but one picture that does not repeat.
     double multipleshallower = 0.7;
     double shallowmultiple = -2.0;
+    // A picture that repeats as alike repeatingrows rows down or more as a
+    // row down, or a part of a row on (repeatingpicture), can be read as
+    // well at a multiple or a divisor of its width: tiles, a colour table,
+    // a fractal. Its lines' raw scores are this share of what the readings'
+    // scores alone give. Of the first lines claiming 90% or more on the
+    // tuning files, such pictures' were right 86% of the time (65 of 76)
+    // and all others' 99%. At 0.7, with the calibration table made anew,
+    // they claim 70% to 89% and are right 82% of the time; at 0.5 they
+    // claim less than they are right.
+    long long repeatingrows = 4;
+    double repeatingbelief = 0.7;
     // A reading whose rows are a multiple of another stride found, and
     // whose header or trailing bytes are whole rows of that stride, read an
     // odd number of the stride's rows two or more to a row: an editor's

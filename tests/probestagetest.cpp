@@ -1356,6 +1356,24 @@ TEST(probestagescoring, arepeatingpictureisnotalongstrip)
     EXPECT_EQ(first.height, height);
 }
 
+// Tiles of a photograph, six across: read six times as tall and a sixth
+// as wide, the bytes make as smooth a picture, so the line claims no more
+// than the priors can tell. A photograph that does not repeat is surer.
+TEST(probestagescoring, arepeatingpicturelineclaimsless)
+{
+    const int tile = 16, across = 6, height = 24;
+    const bytes photograph = picture(tile, height, 5);
+    bytes tiles;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < across; x++)
+            tiles.insert(tiles.end(), photograph.begin() + 3 * tile * y, photograph.begin() + 3 * tile * (y + 1));
+    geometry candidates[maxcandidates];
+    ASSERT_GE(findgeometries(inmemory(tiles), candidates), 1);
+    EXPECT_LE(candidates[0].score, tuning.repeatingbelief);
+    ASSERT_GE(findgeometries(inmemory(picture(tile * across, height, 5)), candidates), 1);
+    EXPECT_GT(candidates[0].score, tuning.repeatingbelief);
+}
+
 // A picture on white, rows exactly, then fill of 0xff: read with the fill
 // taken for a header, the rows fit the input exactly and the white top
 // looks as much like the fill as the white bottom does. A writer's header
