@@ -134,7 +134,7 @@ bool lookslikepadding(const phaseprofile &p, long long phase, paddingkind kind)
     switch (kind) {
     case NOISYPADDING:
         return p.below[phase] > std::max(tuning.noisypadding * p.typicalbelow, tuning.noisefloor) &&
-               p.constant[phase] < tuning.noisysame;
+               p.constant[phase] < tuning.noisysame && p.left[phase] >= tuning.noisyleft * p.below[phase];
     case ZEROPADDING:
         return p.rows >= 4 && p.zero[phase] >= nearlyall;
     case CONSTANTPADDING:

@@ -122,6 +122,14 @@ struct probetuning {
     // as the byte below in less than this share of the rows, where a column
     // of white text on black is, in every row between lines of text.
     float noisysame = 0.1f;
+    // Noisy padding also differs from its left neighbour at least this
+    // share as much as from the byte below: random bytes differ from every
+    // other byte alike, a picture's little from their neighbours. A picture
+    // in less than a quarter of each row, the rest zeros, read at half the
+    // stride, alternates with zeros a period below: so read, it was taken
+    // for noisy padding and the zeros for an all-black picture, at 97%.
+    // No tuning file's line moved for it.
+    float noisyleft = 0.5f;
     // Padding is padding in nearly every row, but for the odd one that takes
     // in header or trailing bytes.
     float nearlyall = 0.97f;

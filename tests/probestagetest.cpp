@@ -652,6 +652,21 @@ TEST(probestagelayout, paddingofeverykindandtheheader)
     }
 }
 
+// A picture in less than a quarter of each row, the rest zeros: at half
+// the stride, a period holds zeros and then the picture every other row,
+// which differs from the zeros below it as random bytes would, but not from
+// its own neighbours as they would. It is no noisy padding.
+TEST(probestagelayout, apicturealternatingwithzerosisnotnoisypadding)
+{
+    const bytes data = padded(500, 40, 0, 4644, 0, false);
+    probesample sampled = inmemory(data);
+    workspace work = makeworkspace(laststrideof(sampled));
+    layoutfit fits[maxfits];
+    const int count = fitlayout(sampled, {INTERPIXEL, 3072}, 0, work, fits);
+    for (int k = 0; k < count; k++)
+        EXPECT_FALSE(fits[k].padding == NOISYPADDING && fits[k].g.rowskip >= 1500) << fits[k].g.width;
+}
+
 // Hard edges across the picture's last rows (a roof line, say) make them
 // unlike the rows above, but far less than trailing noise is: they stay
 // rows of the picture. Noise after a busy picture (grain of +-30, whose
