@@ -446,11 +446,11 @@ bool rowsshow(const probesample &sampled, const layout &l, long long phase, long
     return rows >= 4 && static_cast<float>(passed) >= std::min(share * counted, counted - 1.5f);
 }
 
-// Whether the bytes at phases from up to from + length of the period hold
-// one value in each row, in nearly every row of the sample: a writer pads
-// with one value, where a flat panel of a drawing has a colour of three.
-// In component rows that is the same value in the next component row, where
-// a flat edge of a colour other than grey differs from one to the next.
+}  // namespace
+
+// In component rows one value is the same value in the next component
+// row, where a flat edge of a colour other than grey differs from one to
+// the next.
 bool onevalue(const probesample &sampled, const layout &l, long long from, long long length)
 {
     return rowsshow(sampled, l, from, 0, length, tuning.nearlyall, [&](const unsigned char *bytes, long long room) {
@@ -458,6 +458,8 @@ bool onevalue(const probesample &sampled, const layout &l, long long from, long 
                (l.interleave != INTERROW || room <= l.period || bytes[l.period] == bytes[0]);
     });
 }
+
+namespace {
 
 // Whether the byte at a phase of the period differs from its left
 // neighbour of the same colour in enough rows of the sample: where padding

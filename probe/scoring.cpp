@@ -128,9 +128,10 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
         score += tuning.fillheader;
     if (g.headerskip == fit.changepoint && fit.changescore > 0)
         score += tuning.headerchange + (fit.changeoverruled ? tuning.leftedgemissed : 0);
+    const bool aligned = g.rowskip > 0 && (alignedpadding(layoutof(g).period, g.rowskip) || roundpixelpitch(g));
     if (g.rowskip == 0)
         score += tuning.nopadding;
-    else if (alignedpadding(layoutof(g).period, g.rowskip) || roundpixelpitch(g))
+    else if (aligned)
         score += tuning.alignedpadding;
     else
         score += tuning.oddpadding + (g.rowskip > tuning.longestoddpadding ? tuning.longoddpadding : 0);
@@ -143,7 +144,14 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
     if (g.rowskip > 0 && fit.padding == CONSTANTPADDING && fit.paddingonevalue)
         score += (fit.paddingapart || fit.paddingvalue == 0xff ? tuning.constantpaddingseen : tuning.constantpaddingother) +
                  (fit.paddingapart ? tuning.constantpaddingapart : 0);
-    if (g.rowskip > layoutof(g).imagebytes(g.width))
+    // A picture laid in a buffer of a round pitch, a page or a power of two
+    // pixels is padded by whatever the buffer has to spare: padding longer
+    // than the picture is likely where it aligns the row and is zeros or
+    // one value that the picture's bytes on both sides differ from.
+    const layout l = layoutof(g);
+    if (g.rowskip > l.imagebytes(g.width) &&
+        !(aligned && fit.paddingapart && (fit.padding == ZEROPADDING || fit.padding == CONSTANTPADDING) &&
+          onevalue(sampled, l, (g.headerskip + l.imagebytes(g.width)) % l.period, g.rowskip)))
         score += tuning.paddingbeyondpicture;
     if (g.width % 8 == 0)
         score += tuning.roundwidth;

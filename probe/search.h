@@ -353,6 +353,11 @@ bool zerorowsontop(const geometry &g, const zeroends &ends);
 // where the zeros are shorter than a row.
 long long zeroheader(const zeroends &ends, long long stride, long long size);
 
+// Whether the bytes at phases from up to from + length of the period hold
+// one value in each row, in nearly every row of the sample: a writer pads
+// with one value, where a flat panel of a drawing has a colour of three.
+bool onevalue(const probesample &sampled, const layout &l, long long from, long long length);
+
 // ---- Scoring ---------------------------------------------------------------
 
 // Whether lag is a whole multiple of the stride found first (strides[0])

@@ -298,7 +298,10 @@ struct probetuning {
     double oddpadding = -1.0;
     long long longestoddpadding = 32;
     double longoddpadding = -1.0;
-    // Padding is short next to the picture's part of a row.
+    // Padding is short next to the picture's part of a row, but where it
+    // fills a buffer that the row is aligned to (scoring.cpp). No tuning
+    // file is padded beyond its picture, and none of their lines moved for
+    // that exception.
     double paddingbeyondpicture = -4.0;
     // The padding's bytes look like padding in every row: measured. Noise
     // (no picture looks like it) and zeros between bytes of the picture

@@ -948,6 +948,8 @@ TEST(probestagescoring, flatedgeorpaddingasthepriorssay)
         {"zeros to a round pitch, a third of each row", padded(700, 100, 0, 972, 0, false), 700, 972},
         {"zeros to a page, more than a quarter of each row", padded(1000, 60, 0, 1096, 0, false), 1000, 1096},
         {"zeros to a pitch of 1024 pixels", padded(680, 200, 0, 1032, 0, false), 680, 1032},
+        {"zeros to a pitch of 1024 bytes, more than the picture", padded(100, 240, 0, 724, 0, false), 100, 724},
+        {"zeros to a page, most of each row", padded(333, 20, 0, 3097, 0, false), 333, 3097},
     };
     geometry candidates[maxcandidates];
     for (const rightedgecase &c : cases) {
