@@ -34,15 +34,16 @@ constexpr long long alignments[] = {2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 40
 // The narrowest buffer, in pixels, counted as a round pitch.
 constexpr long long smallestroundpitch = 64;
 
-// Whether g's rows of pixels are padded with whole pixels to a round pitch
-// in pixels: a picture laid in a buffer a power of two pixels wide, as
-// textures and frame buffers are, is padded by as many pixels as the
-// buffer has to spare, and a stride of 3 x 1024 bytes aligns to none of
-// the alignments.
+// Whether g's rows (or component rows) are padded with whole pixels to a
+// round pitch in pixels: a picture laid in a buffer a power of two pixels
+// wide, as textures and frame buffers are, is padded by as many pixels as
+// the buffer has to spare, which may be more than any alignment in bytes
+// allows, and a stride of 3 x 1024 bytes aligns to none of them.
 bool roundpixelpitch(const geometry &g)
 {
-    const long long pitch = rowstride(g) / 3;
-    return g.interleave == INTERPIXEL && g.rowskip % 3 == 0 && pitch >= smallestroundpitch && (pitch & (pitch - 1)) == 0;
+    const layout l = layoutof(g);
+    const long long pitch = l.period / l.unit();
+    return l.period % l.unit() == 0 && pitch >= smallestroundpitch && (pitch & (pitch - 1)) == 0;
 }
 
 }  // namespace

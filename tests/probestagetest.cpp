@@ -972,6 +972,18 @@ TEST(probestagescoring, flatedgeorpaddingasthepriorssay)
     ASSERT_GE(findgeometries(inmemory(paddedcomponents(18, 0)), candidates), 1);
     EXPECT_EQ(candidates[0].width, 209);
     EXPECT_EQ(candidates[0].rowskip, 18);
+    // Component rows laid in a buffer 2048 samples wide: more padding than
+    // picture, as the buffer has to spare.
+    const bytes wide = rowinterleaved(picture(1000, 60, 9), 1000, 60);
+    bytes buffered;
+    for (std::size_t k = 0; k < wide.size(); k += 1000) {
+        buffered.insert(buffered.end(), wide.begin() + static_cast<long>(k), wide.begin() + static_cast<long>(k + 1000));
+        buffered.insert(buffered.end(), 1048, 0);
+    }
+    ASSERT_GE(findgeometries(inmemory(buffered), candidates), 1);
+    EXPECT_EQ(candidates[0].interleave, INTERROW);
+    EXPECT_EQ(candidates[0].width, 1000);
+    EXPECT_EQ(candidates[0].rowskip, 1048);
     // Another value by an odd amount, unlike the photograph's bytes on both
     // sides in every row: no flat edge runs into it, so it is as sure as
     // zeros.
