@@ -335,10 +335,11 @@ classsums addclasses(const probesample &sampled, const long long *offsets, int c
     return c;
 }
 
-// How far apart the classes of column modulo k lie in their share of bytes
-// that differ from the byte before them at all, as spreadof measures it; 0
-// where those bytes stand at too few columns to say.
-double changespread(const probesample &sampled, const long long *offsets, int count, long long stride, int k)
+// The share of the bytes of each class of column modulo k that differ from
+// the byte before them at all; false where those bytes stand at too few
+// columns to say.
+bool changeshares(const probesample &sampled, const long long *offsets, int count, long long stride, int k,
+                  double shares[8])
 {
     probevector<unsigned char> changed(static_cast<std::size_t>(stride), 0);
     long long changes[8] = {}, bytes[8] = {}, columns = 0;
@@ -351,17 +352,48 @@ double changespread(const probesample &sampled, const long long *offsets, int co
         changed[column] = 1;
     });
     if (columns < minchangecolumns)
+        return false;
+    for (int j = 0; j < k; j++) {
+        if (bytes[j] == 0)
+            return false;
+        shares[j] = static_cast<double>(changes[j]) / static_cast<double>(bytes[j]);
+    }
+    return true;
+}
+
+// How far apart the classes of column modulo k lie in their share of bytes
+// that differ from the byte before them at all, as spreadof measures it; 0
+// where those bytes stand at too few columns to say.
+double changespread(const probesample &sampled, const long long *offsets, int count, long long stride, int k)
+{
+    double shares[8];
+    if (!changeshares(sampled, offsets, count, stride, k, shares))
         return 0;
     double low = 1e300, high = 0, total = 0;
     for (int j = 0; j < k; j++) {
-        if (bytes[j] == 0)
-            return 0;
-        double share = static_cast<double>(changes[j]) / static_cast<double>(bytes[j]);
-        low = std::min(low, share);
-        high = std::max(high, share);
-        total += share;
+        low = std::min(low, shares[j]);
+        high = std::max(high, shares[j]);
+        total += shares[j];
     }
     return total > 0 ? (high - low) / (total / k) : 0;
+}
+
+// Whether the bytes change from the byte before them mostly in one class
+// of column modulo k, and now and then in the others: 8-bit samples whose
+// edges fall on every k-th column but where the picture's finer detail
+// lies, as the colours of video decoded from 4:2:0 frames do in component
+// rows, whose chroma changes every second pixel and luma at any. The bytes
+// of a pixel of k bytes differ from one another (its colours, or the two
+// halves of a sample) and change from pixel to pixel in every class alike,
+// or, for 16-bit samples filled from 8 bits, never within a pixel.
+bool edgesonkthcolumns(const probesample &sampled, const long long *offsets, int count, long long stride, int k)
+{
+    double shares[8];
+    if (!changeshares(sampled, offsets, count, stride, k, shares))
+        return false;
+    std::sort(shares, shares + k);
+    const double high = shares[k - 1], next = shares[k - 2];
+    return next <= tuning.otherclasschanges * high && next >= tuning.rareclasschanges * high;
 }
 
 // The mean difference of the bytes lag apart (lag below 0: the byte that
@@ -592,6 +624,46 @@ pixelverdict sizefound(const probesample &sampled, long long stride, otherpixels
     return OTHERSIZE;
 }
 
+// The size of pixels of an even number of bytes, where their classes
+// showed, with what such pixels usually are in other; 0 where the bytes
+// are 8-bit samples whose edges fall on every second or fourth column.
+int evenpixelsize(const probesample &sampled, const long long *offsets, int count, long long stride, otherpixels &other)
+{
+    // The size is the smallest whose every class compares bytes of the
+    // same kind: the one whose worst class is lowest, or near it.
+    classsums samebytes[7];  // the byte k before, the same byte of the pixel before
+    double worst[7] = {};
+    double best = 1e300;
+    for (int k : {2, 4, 6}) {
+        samebytes[k] = addclasses(sampled, offsets, count, stride, k, k);
+        worst[k] = worstof(samebytes[k], k);
+        best = std::min(best, worst[k]);
+    }
+    int size = worst[2] <= tuning.worstclassslack * best ? 2 : worst[4] <= tuning.worstclassslack * best ? 4 : 6;
+    if (size != 6 && edgesonkthcolumns(sampled, offsets, count, stride, size))
+        return 0;
+    classsums lagtwo = addclasses(sampled, offsets, count, stride, 4, 2);
+    int alike = 0;
+    for (int j = 0; j < 4; j++)
+        alike += lagtwo.count[j] > 0 && lagtwo.sum[j] / lagtwo.count[j] <= tuning.worstclassslack * best ? 1 : 0;
+    if (size == 4 && alike >= 2)
+        size = 2;  // luma alternating with chroma
+    other.bytesperpixel = size;
+    other.what = size == 2 ? "16-bit grey, RGB565 or 555, or YUYV" : size == 6 ? "16-bit RGB" : "RGBA, BGRA or RGBx";
+    if (size == 4) {
+        const classsums &same = samebytes[4];
+        for (int j = 0; j < 4; j++)
+            if (same.samecount[j] > 0 &&
+                static_cast<double>(same.same[j]) >= tuning.constantshare * static_cast<double>(same.samecount[j])) {
+                other.what = same.last[j] == 255 ? "one of them always 255: alpha or filler"
+                             : same.last[j] == 0 ? "one of them always 0: filler or alpha"
+                                                 : "one of them always the same: alpha or filler";
+                break;
+            }
+    }
+    return size;
+}
+
 }  // namespace
 
 pixelverdict classifypixels(const probesample &sampled, long long stride, double random, otherpixels &other,
@@ -639,38 +711,9 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, double
     // fill twice over are far more alike than any other bytes.)
     const bool evenclasses = evensize > 2 * tuning.classspread && evensize > 2 * three &&
                              (evenlevel < levelone || levelone < tuning.muchmorealike * evenlevel);
-    if (evenclasses || evenalike) {
-        // The size is the smallest whose every class compares bytes of the
-        // same kind: the one whose worst class is lowest, or near it.
-        classsums samebytes[7];  // the byte k before, the same byte of the pixel before
-        double worst[7] = {};
-        double best = 1e300;
-        for (int k : {2, 4, 6}) {
-            samebytes[k] = addclasses(sampled, offsets.data(), count, stride, k, k);
-            worst[k] = worstof(samebytes[k], k);
-            best = std::min(best, worst[k]);
-        }
-        int size = worst[2] <= tuning.worstclassslack * best ? 2 : worst[4] <= tuning.worstclassslack * best ? 4 : 6;
-        classsums lagtwo = addclasses(sampled, offsets.data(), count, stride, 4, 2);
-        int alike = 0;
-        for (int j = 0; j < 4; j++)
-            alike += lagtwo.count[j] > 0 && lagtwo.sum[j] / lagtwo.count[j] <= tuning.worstclassslack * best ? 1 : 0;
-        if (size == 4 && alike >= 2)
-            size = 2;  // luma alternating with chroma
-        other.bytesperpixel = size;
-        other.what = size == 2 ? "16-bit grey, RGB565 or 555, or YUYV" : size == 6 ? "16-bit RGB" : "RGBA, BGRA or RGBx";
-        if (size == 4) {
-            const classsums &same = samebytes[4];
-            for (int j = 0; j < 4; j++)
-                if (same.samecount[j] > 0 &&
-                    static_cast<double>(same.same[j]) >= tuning.constantshare * static_cast<double>(same.samecount[j])) {
-                    other.what = same.last[j] == 255 ? "one of them always 255: alpha or filler"
-                                 : same.last[j] == 0 ? "one of them always 0: filler or alpha"
-                                                     : "one of them always the same: alpha or filler";
-                    break;
-                }
-        }
-    } else if (sixapart) {
+    if ((evenclasses || evenalike) && evenpixelsize(sampled, offsets.data(), count, stride, other) != 0)
+        return sizefound(sampled, stride, other);
+    if (sixapart) {
         other.bytesperpixel = 6;
         other.what = "16-bit RGB";
     } else if (three > tuning.classspread || levelthree < tuning.muchmorealike * levelone) {

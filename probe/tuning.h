@@ -76,6 +76,16 @@ struct probetuning {
     // rows, doubling as a triangle's do, can make differ too).
     double changeclasses = 1.0;
     double changemargin = 2;
+    // Where bytes change mostly in one class modulo 2 or 4, the next class
+    // at most this share as often but at least the second share, they are
+    // 8-bit samples whose edges fall mostly on every second or fourth
+    // column, not pixels of that size. In every file of 2 or 4 bytes a
+    // pixel in the tuning files, the bytes change in a second class at
+    // least 0.96 as often as in the first; in 16-bit samples filled from 8
+    // bits, never; in component rows of test patterns decoded from 4:2:0
+    // video, 0.14 to 0.29 as often.
+    double otherclasschanges = 0.3;
+    double rareclasschanges = 0.05;
     // Where component rows end, bytes jump by this much beyond twice the
     // typical jump, a byte on average, in every row.
     float seamjump = 4;

@@ -322,6 +322,7 @@ std::vector<pixelcase> pixelcases()
         // ends, and levels too far apart for a valley a third of a row
         // apart: its edges line up there.
         {"rowinterleavedbentcolours", rowinterleaved(bentcolours(200, 24, 3), 200, 24), 600, COMPONENTROWS, 0},
+
         {"grey", repacked(rgb, grey), width, OTHERSIZE, 1},
         {"grey16", repacked(rgb, grey16), 2 * width, OTHERSIZE, 2},
         {"rgb565", repacked(rgb, rgb565), 2 * width, OTHERSIZE, 2},
@@ -344,6 +345,12 @@ std::vector<pixelcase> pixelcases()
         // though neighbouring bytes are the most alike. (The corpus's
         // interface drawer at 240 x 180, seed 31: its top left 200 x 120.)
         {"windowincomponentrows", testdata("windowincomponentrows.raw"), 200, COMPONENTROWS, 0},
+        // A video test pattern drawn for 4:2:0 and decoded from it, in
+        // component rows: each colour changes mostly on every second
+        // column, where its chroma does, as the halves of 16-bit samples
+        // would, but now and then between. (ffmpeg's testsrc2 at 64 x 48,
+        // its frame 22, as rgb24, each row put in component rows.)
+        {"testsrc2incomponentrows", testdata("testsrc2incomponentrows.raw"), 192, COMPONENTROWS, 0},
         // At the stride it repeats at, 32 rows, most of its columns are flat.
         {"triangle", triangle(64, 74), 32 * 64 * 3, PIXELROWS, 0},
     };
