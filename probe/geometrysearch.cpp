@@ -114,12 +114,13 @@ void readstrides(const probesample &sampled, long long label, const dip *strides
 // A picture whose rows run on a slant is more alike a pixel beside its
 // stride than at it, and the stride found first can be a pixel off. The
 // strides a pixel either side of it are offered too, but only as rows
-// exactly filling the input after no header, a text label or a header of a
+// exactly filling the input after no header, a text label, the lines of
+// text the input starts with (a PPM's or PAM's header) or a header of a
 // size formats write: a header or trailing bytes of their own choosing
 // would take the sheared top or bottom rows, unlike those a row away, for
 // bytes that stand apart from the picture.
 void readbesidestrides(const probesample &sampled, long long label, const dip *strides, int stridecount,
-                       long long laststride, workspace &work, readinglist &list)
+                       long long laststride, const zeroends &ends, workspace &work, readinglist &list)
 {
     if (sampled.streamcut)
         return;
@@ -133,6 +134,7 @@ void readbesidestrides(const probesample &sampled, long long label, const dip *s
             const int fitcount = fitlayout(sampled, l, label, work, fits);
             for (int f = 0; f < fitcount; f++)
                 if (fits[f].exact && (fits[f].g.headerskip == 0 || fits[f].g.headerskip == label ||
+                                      (ends.textlines > 0 && fits[f].g.headerskip == ends.textlines) ||
                                       formatheadersize(fits[f].g.headerskip)))
                     list.add(fits[f]);
         }
@@ -364,7 +366,7 @@ int search(const probesample &whole, const probesample &sampled, long long label
     zeroends ends = findzeroends(whole);
     ends.textlines = textlinesend(whole);
     readstrides(whole, label, strides, stridecount, laststride, ends, work, list);
-    readbesidestrides(whole, label, strides, stridecount, laststride, work, list);
+    readbesidestrides(whole, label, strides, stridecount, laststride, ends, work, list);
     if (!rankreadings(whole, sampled, random, strides, found, pixels, ends, list))
         return 0;
     int kept = 0;

@@ -1109,21 +1109,43 @@ TEST(probestagescoring, paddingstartswheretheflatedgechanges)
 
 // Stripes on a slant, each row the row above a pixel to the right, are
 // alike a pixel past the stride, and not at the stride itself; the rows
-// exactly filling the input are a pixel shorter.
+// exactly filling the input are a pixel shorter. So are a photograph's,
+// with fine grain on such a slant, after no header and after a PPM's
+// lines of text alike.
 TEST(probestagescoring, stripesonaslantattheirownstride)
 {
     const int width = 100, height = 60;
-    bytes rgb;
+    bytes stripes;
     for (int y = 0; y < height; y++)
         for (int x = 0; x < width; x++) {
             const int v = static_cast<int>(128 + 100 * std::sin((x - y) / 7.0));
-            rgb.insert(rgb.end(), {static_cast<unsigned char>(v), static_cast<unsigned char>((3 * v + y) & 0xff),
-                                   static_cast<unsigned char>(255 - v)});
+            stripes.insert(stripes.end(), {static_cast<unsigned char>(v), static_cast<unsigned char>((3 * v + y) & 0xff),
+                                           static_cast<unsigned char>(255 - v)});
         }
-    const geometry first = firstreading(rgb);
-    EXPECT_EQ(first.width, width);
-    EXPECT_EQ(first.height, height);
-    EXPECT_EQ(first.headerskip, 0);
+    bytes grain = picture(80, 40, 6);
+    for (std::size_t k = 0; k < grain.size(); k++) {
+        const double x = static_cast<double>(k / 3 % 80), y = static_cast<double>(k / 240), c = static_cast<double>(k % 3);
+        grain[k] = static_cast<unsigned char>(std::clamp(grain[k] + 40 * std::sin((x - y) / 3.0 + c), 0.0, 255.0));
+    }
+    struct slantcase {
+        const char *name;
+        const bytes &rgb;
+        int width, height;
+        std::string header;
+    };
+    const slantcase cases[] = {
+        {"stripes", stripes, width, height, ""},
+        {"grain", grain, 80, 40, ""},
+        {"grain behind a PPM header", grain, 80, 40, "P6\n80 40\n255\n"},
+    };
+    for (const slantcase &c : cases) {
+        bytes data = fromtext(c.header);
+        data.insert(data.end(), c.rgb.begin(), c.rgb.end());
+        const geometry first = firstreading(data);
+        EXPECT_EQ(first.width, c.width) << c.name;
+        EXPECT_EQ(first.height, c.height) << c.name;
+        EXPECT_EQ(first.headerskip, static_cast<int>(c.header.size())) << c.name;
+    }
 }
 
 // Black bands across a picture's top and bottom, as letterboxed video and
