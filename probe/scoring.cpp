@@ -201,6 +201,8 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
         score += tuning.fewrows;
     if (g.width < tuning.fewcolumnsbelow)
         score += tuning.fewcolumns;
+    if (g.width > tuning.wideratio * g.height || g.height > tuning.wideratio * g.width)
+        score += tuning.wide;
     if (g.width > tuning.stripratio * g.height || g.height > tuning.stripratio * g.width)
         score += tuning.strip;
     if (g.width > tuning.longstripratio * g.height || g.height > tuning.longstripratio * g.width)

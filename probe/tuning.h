@@ -370,6 +370,18 @@ struct probetuning {
     double fewcolumns = -2.0;
     long long stripratio = 16;
     double strip = -1.0;
+    // Nor often more than four times wider than tall or taller than wide,
+    // a strip less often still: camera, video and display frames are 1:1
+    // to some 2.4:1, while a picture whose rows repeat (a checkerboard, a
+    // cellular pattern, a carpet) reads as smooth at a multiple or a
+    // divisor of its stride, which makes it that wide or that tall. At -1,
+    // for strips too, twelve tuning files more came out right (nine of
+    // them patterns) and none fewer, and so did four of the 1752
+    // pictures of two corpora of other seeds that were kept for checking;
+    // at -2.5 two photographs fewer. At 3:1 as at 4:1; at 6:1 three
+    // patterns fewer.
+    long long wideratio = 4;
+    double wide = -1.0;
     // A strip 128 times wider than tall, or taller than wide, is rarer
     // still: every short picture behind a long header in the tuning files
     // is under 128, and a picture whose rows repeat (a checkerboard) reads

@@ -1268,7 +1268,15 @@ TEST(probestagescoring, awindowisnotgreyinthewronglayout)
 // - A window, 81 x 83 and then 182 bytes of 0xff. It does not repeat
 //   itself, so its bytes two rows apart are less alike than one row apart;
 //   read two rows to a row, its flat right edge would pass for padding.
-TEST(probestagescoring, drawingsreadastheywerewritten)
+// And test patterns that repeat, which read as smooth at a multiple of
+// their stride, where only the priors tell the width: pictures are seldom
+// more than four times wider than tall.
+// - A Sierpinski carpet, 64 x 72 (ffmpeg's sierpinski, seed 676645862):
+//   alike three rows down as one, it was read 192 x 24.
+// - A cellular automaton whose rows are all alike, 88 x 70 (ffmpeg's
+//   cellauto, rule 220, seed 1734947026, started full): it was read
+//   176 x 35.
+TEST(probestagescoring, drawingsandpatternsreadastheywerewritten)
 {
     const struct {
         const char *file;
@@ -1277,6 +1285,8 @@ TEST(probestagescoring, drawingsreadastheywerewritten)
     } cases[] = {
         {"calendar.raw", INTERROW, 86, 44, 0, 2},
         {"windowbeforefill.raw", INTERPIXEL, 81, 83, 0, 0},
+        {"carpet.raw", INTERPIXEL, 64, 72, 0, 0},
+        {"cellauto.raw", INTERPIXEL, 88, 70, 0, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
