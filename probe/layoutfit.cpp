@@ -477,13 +477,24 @@ bool seamshows(const probesample &sampled, const layout &l, long long phase)
 // of the rows, as a photograph's edges do. A flat edge of the padding's own
 // value runs into it in most rows instead: paper's white margins lie on
 // both sides of a drawing, a frame goes round a picture, and a console's
-// black ground lies beyond its lines of text.
+// black ground lies beyond its lines of text. In component rows a pixel's
+// colours lie a component row apart, so each component row is judged with
+// the two after it: a red edge before padding of zeros is zeros in its
+// green and blue rows, and stands apart all the same.
 bool standsapart(const probesample &sampled, const layout &l, long long start, long long length, float share)
 {
     const long long unit = l.unit();
-    return rowsshow(sampled, l, start, unit, length + unit, share, [&](const unsigned char *bytes, long long) {
+    const int components = l.interleave == INTERROW ? 3 : 1;
+    const long long reach = (components - 1) * l.period + length + unit;
+    return rowsshow(sampled, l, start, unit, reach, share, [&](const unsigned char *bytes, long long) {
         const auto other = [&](unsigned char b) { return b != bytes[0]; };
-        return std::any_of(bytes - unit, bytes, other) && std::any_of(bytes + length, bytes + length + unit, other);
+        const auto apart = [&](const unsigned char *at) {
+            return std::any_of(at - unit, at, other) && std::any_of(at + length, at + length + unit, other);
+        };
+        for (int c = 0; c < components; c++)
+            if (apart(bytes + c * l.period))
+                return true;
+        return false;
     });
 }
 

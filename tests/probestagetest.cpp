@@ -659,6 +659,29 @@ TEST(probestagelayout, paddingofeverykindandtheheader)
     }
 }
 
+// A photograph whose right edge is a band of pure red, in component rows
+// padded with zeros to 256 samples: the green and blue rows run from the
+// band's zeros into the padding's, but the red rows do not, and a pixel's
+// colours stand apart from the padding where any of them does.
+TEST(probestagelayout, zeropaddingbesideacolouredgeincomponentrows)
+{
+    const int width = 240, height = 120, padding = 16;
+    bytes rgb = picture(width, height, 5);
+    for (std::size_t k = 0; k < rgb.size(); k += 3)
+        if (k / 3 % width >= width - 30)
+            rgb[k] = 255, rgb[k + 1] = 0, rgb[k + 2] = 0;
+    bytes data;
+    const bytes rows = rowinterleaved(rgb, width, height);
+    for (std::size_t at = 0; at < rows.size(); at += width) {
+        data.insert(data.end(), rows.begin() + static_cast<long>(at), rows.begin() + static_cast<long>(at) + width);
+        data.insert(data.end(), padding, 0);
+    }
+    const geometry first = firstreading(data);
+    EXPECT_EQ(first.interleave, INTERROW);
+    EXPECT_EQ(first.width, width);
+    EXPECT_EQ(first.rowskip, padding);
+}
+
 // A picture in less than a quarter of each row, the rest zeros: at half
 // the stride, a period holds zeros and then the picture every other row,
 // which differs from the zeros below it as random bytes would, but not from
