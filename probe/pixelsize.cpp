@@ -56,6 +56,9 @@ constexpr long long edgesbeside = 7;
 // no fewer code units than this.
 constexpr long long widetextprobe = 1 << 16;
 constexpr long long minwideunits = 32;
+// Text is written in this many different code units at least: a line of
+// any language holds more letters than that.
+constexpr int minwideletters = 12;
 // A window that holds no separator or too many controls in this many units
 // is no such text.
 constexpr long long widetextglance = 256;
@@ -136,8 +139,10 @@ bool isseparatorunit(unsigned long unit)
 
 // Text in UTF-16 or UTF-32 of any script, in either byte order, from
 // whichever byte of a code unit the window starts on: code units that text
-// holds, parted into words or sentences. Noise and pictures read as code
-// units hold controls, and separators about once in 20000.
+// holds, of many letters, parted into words or sentences. Noise and
+// pictures read as code units hold controls, and separators about once in
+// 20000; a picture of two flat colours (a checkerboard) can read as a few
+// code units of some script, one of them a separator, over and over.
 bool iswidetext(const unsigned char *bytes, long long length)
 {
     length = std::min(length, widetextprobe);
@@ -145,6 +150,8 @@ bool iswidetext(const unsigned char *bytes, long long length)
         for (int bigendian = 0; bigendian < 2; bigendian++)
             for (int phase = 0; phase < width; phase++) {
                 long long units = 0, outside = 0, separators = 0;
+                unsigned long letters[minwideletters];
+                int lettercount = 0;
                 bool failed = false;
                 for (long long k = phase; k + width <= length && !failed; k += width) {
                     unsigned long unit = 0;
@@ -153,11 +160,14 @@ bool iswidetext(const unsigned char *bytes, long long length)
                     units++;
                     outside += istextunit(unit, width) ? 0 : 1;
                     separators += isseparatorunit(unit) ? 1 : 0;
+                    if (lettercount < minwideletters && std::find(letters, letters + lettercount, unit) == letters + lettercount)
+                        letters[lettercount++] = unit;
                     // Most windows are plainly no such text by their first
                     // units: stop there, as reading every way is slow.
                     failed = units == widetextglance && (separators == 0 || outside * 100 > units);
                 }
-                if (!failed && units >= minwideunits && outside * 100 <= units && separators * tuning.unitsperseparator >= units)
+                if (!failed && units >= minwideunits && outside * 100 <= units && separators * tuning.unitsperseparator >= units &&
+                    lettercount == minwideletters)
                     return true;
             }
     return false;

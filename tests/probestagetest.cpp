@@ -107,6 +107,13 @@ std::vector<textcase> textcases()
     bytes argb = repacked(photo, [](bytes &out, unsigned char, unsigned char g, unsigned char b) {
         out.insert(out.end(), {0xff, 12, static_cast<unsigned char>(8 + g / 8), static_cast<unsigned char>(128 + b / 2)});
     });
+    // A checkerboard of #533001 and #798526 in BGR: as UTF-16, an
+    // ideographic comma, a symbol and an ideograph, over and over.
+    bytes checkerboard;
+    for (int y = 0; y < 240; y++)
+        for (int x = 0; x < 352; x++)
+            for (unsigned char b : (x / 16 + y / 16) % 2 == 0 ? bytes{0x01, 0x30, 0x53} : bytes{0x26, 0x85, 0x79})
+                checkerboard.push_back(b);
     return {
         {"ascii", fromtext(prose), true},
         {"utf8", fromtext(utf8), true},
@@ -123,6 +130,7 @@ std::vector<textcase> textcases()
         {"dimpicture", dim, false},
         {"brightpicture", bright, false},
         {"opaquebluepixels", argb, false},
+        {"checkerboardofafewcodeunits", checkerboard, false},
     };
 }
 
