@@ -312,6 +312,12 @@ std::vector<pixelcase> pixelcases()
             out.insert(out.end(), {static_cast<unsigned char>(sample >> 8), static_cast<unsigned char>(sample & 0xff)});
         }
     };
+    // 12-bit grey in 16-bit little-endian samples: the high byte changes
+    // far less often than the low byte.
+    auto grey12 = [](bytes &out, int r, int g, int b) {
+        const unsigned v = static_cast<unsigned>(r + 2 * g + b) * 4 + 3;
+        out.insert(out.end(), {static_cast<unsigned char>(v & 0xff), static_cast<unsigned char>(v >> 8)});
+    };
     auto rgb565 = [](bytes &out, int r, int g, int b) {
         unsigned v = static_cast<unsigned>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
         out.insert(out.end(), {static_cast<unsigned char>(v & 0xff), static_cast<unsigned char>(v >> 8)});
@@ -334,6 +340,7 @@ std::vector<pixelcase> pixelcases()
         {"grey", repacked(rgb, grey), width, OTHERSIZE, 1},
         {"grey16", repacked(rgb, grey16), 2 * width, OTHERSIZE, 2},
         {"rgb565", repacked(rgb, rgb565), 2 * width, OTHERSIZE, 2},
+        {"grey12", repacked(rgb, grey12), 2 * width, OTHERSIZE, 2},
         {"bgra", repacked(rgb, bgra), 4 * width, OTHERSIZE, 4},
         {"rgb48", repacked(rgb, rgb48), 6 * width, OTHERSIZE, 6},
         {"sensorrgb48", repacked(rgb, sensor48), 6 * width, OTHERSIZE, 6},
