@@ -356,10 +356,17 @@ struct probetuning {
     // Widths and heights are often round (a multiple of 8), and the
     // standard video and display sizes are common. A round height settles
     // a picture's last row, unlike the row above, against trailing bytes:
-    // 0.3 to 1.0 read the tuning files alike.
+    // 0.3 to 1.0 read the tuning files alike. A standard size is likelier
+    // still than a round one, most of all where the bytes cannot tell
+    // widths apart: a checkerboard or a cellular pattern reads as well at a
+    // multiple of its stride, a bordered picture as well with its border
+    // for padding. Found by a search over the table's priors on the tuning
+    // files: at 2, fourteen of them more came out right than at 1 and none
+    // fewer, and eight test patterns more of the files kept for checking;
+    // at 1.5 eight tuning files fewer than at 2, at 2.5 alike.
     double roundwidth = 0.3;
     double roundheight = 0.5;
-    double standardsize = 1.0;
+    double standardsize = 2.0;
     // A picture is seldom a strip: a few rows or columns (under 8 and 16:
     // the smoothness of so few samples says little, and they are no
     // measure of the other readings' roughness), or sixteen times wider

@@ -1186,6 +1186,25 @@ TEST(probestagescoring, stripesonaslantattheirownstride)
     }
 }
 
+// A checkerboard repeats across its rows every two squares, and reads as
+// smooth at any multiple of that as at its width: 640 x 480 reads as well
+// as 128 x 2400, a strip, as at its own standard size, the likelier.
+TEST(probestagescoring, acheckerboardatitsstandardsize)
+{
+    const int sizes[][3] = {{640, 480, 16}, {768, 576, 32}};
+    for (const auto &size : sizes) {
+        const int width = size[0], height = size[1], square = size[2];
+        bytes rgb;
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+                for (unsigned char b : (x / square + y / square) % 2 == 0 ? bytes{0x36, 0x72, 0xf6} : bytes{0xf0, 0x0f, 0xb0})
+                    rgb.push_back(b);
+        const geometry first = firstreading(rgb);
+        EXPECT_EQ(first.width, width) << width;
+        EXPECT_EQ(first.height, height) << width;
+    }
+}
+
 // Black bands across a picture's top and bottom, as letterboxed video and
 // framed pictures have, next to a header or trailing bytes of zeros (or
 // fill of 0xff): the bytes cannot tell the top band from the header, so
