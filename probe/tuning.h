@@ -386,7 +386,9 @@ struct probetuning {
     // them patterns) and none fewer, and so did four of the 1752
     // pictures of two corpora of other seeds that were kept for checking;
     // at -2.5 two photographs fewer. At 3:1 as at 4:1; at 6:1 three
-    // patterns fewer.
+    // patterns fewer. With a standard size at 2, -2 read eight tuning
+    // files more, but a short picture behind a long header (100 x 20, 5:1)
+    // as the header's zeros on top of it.
     long long wideratio = 4;
     double wide = -1.0;
     // A strip 128 times wider than tall, or taller than wide, is rarer

@@ -336,7 +336,6 @@ std::vector<pixelcase> pixelcases()
         // ends, and levels too far apart for a valley a third of a row
         // apart: its edges line up there.
         {"rowinterleavedbentcolours", rowinterleaved(bentcolours(200, 24, 3), 200, 24), 600, COMPONENTROWS, 0},
-
         {"grey", repacked(rgb, grey), width, OTHERSIZE, 1},
         {"grey16", repacked(rgb, grey16), 2 * width, OTHERSIZE, 2},
         {"rgb565", repacked(rgb, rgb565), 2 * width, OTHERSIZE, 2},
@@ -1187,8 +1186,9 @@ TEST(probestagescoring, stripesonaslantattheirownstride)
 }
 
 // A checkerboard repeats across its rows every two squares, and reads as
-// smooth at any multiple of that as at its width: 640 x 480 reads as well
-// as 128 x 2400, a strip, as at its own standard size, the likelier.
+// smooth at any multiple of that as at its width: 640 x 480 read 128
+// pixels wide is a strip 2400 rows tall, and its own standard size is the
+// likelier.
 TEST(probestagescoring, acheckerboardatitsstandardsize)
 {
     const int sizes[][3] = {{640, 480, 16}, {768, 576, 32}};
