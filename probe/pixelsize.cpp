@@ -534,36 +534,13 @@ bool edgesatthird(const probesample &sampled, const long long *offsets, int coun
     return beside >= flatdifference && stepdifference(sampled, offsets, count, third) < tuning.edgesalike * beside;
 }
 
-// Whether the bytes are component rows in threes, at the given stride: an
-// image row that breaks into three, a valley a third of a row apart or
-// edges that line up there, the next image row more alike than the next
-// component row (colours far apart, where the stride found may be one
-// component row), or component rows so alike (as in a greyish picture)
-// that the step from the last component row of an image row to the first
-// of the next differs from the steps within it: the difference from a row
-// to the next, taken by row modulo 3, falls into classes. Returns the
-// length of a component row where they show (the stride or a third of
-// it), or 0.
-long long componentrowsshow(const probesample &sampled, const long long *offsets, int count, long long stride)
+// How far apart the differences from a row to the next lie, taken by row
+// modulo 3, at rows period bytes long, as spreadof measures it: component
+// rows so alike (as in a greyish picture) that the step from the last
+// component row of an image row to the first of the next differs from the
+// steps within it.
+double rowclassspread(const probesample &sampled, const long long *offsets, int count, long long period)
 {
-    probevector<float> seams;
-    if (stride % 3 == 0 && seamsinthirds(sampled, stride, seams))
-        return stride / 3;
-    if (valleyatthird(sampled, offsets, count, stride) || edgesatthird(sampled, offsets, count, stride))
-        return stride / 3;
-    // The component rows of a picture on a plain ground (a drawing's white
-    // margins) meet without a seam; then they dip a third of a row apart.
-    const long long period = stride % 3 == 0 && dipsat(sampled, offsets, count, stride / 3) ? stride / 3 : stride;
-    if (count < minrowstretches)
-        return 0;
-    // The same colour of the next image row, three component rows on, more
-    // alike than the next component row: colours that differ more than the
-    // picture does from row to row, where a picture of one byte a pixel is
-    // less alike three rows on than one.
-    if (lagdifference(sampled, offsets, count, 3 * period) < lagdifference(sampled, offsets, count, period))
-        return period;
-    if (!dipsat(sampled, offsets, count, period))
-        return 0;
     // Each stretch adds to all three classes, at its own columns in each
     // of the three rows: evenly spaced stretches can fall at other columns
     // in every class, which would then differ as the middle of a picture
@@ -597,7 +574,56 @@ long long componentrowsshow(const probesample &sampled, const long long *offsets
             c.sum[j] += means[k];
         c.count[j] = static_cast<double>(end - start);
     }
-    return spreadof(c, 3) > tuning.classspread ? period : 0;
+    return spreadof(c, 3);
+}
+
+// Whether the bytes are component rows in threes, at the given stride: an
+// image row that breaks into three, a valley a third of a row apart or
+// edges that line up there, the next image row more alike than the next
+// component row (colours far apart, where the stride found may be one
+// component row), or component rows so alike (as in a greyish picture)
+// that the step from the last component row of an image row to the first
+// of the next differs from the steps within it: the difference from a row
+// to the next, taken by row modulo 3, falls into classes. Returns the
+// length of a component row where they show (the stride or a third of
+// it), or 0.
+long long componentrowsshow(const probesample &sampled, const long long *offsets, int count, long long stride)
+{
+    probevector<float> seams;
+    if (stride % 3 == 0 && seamsinthirds(sampled, stride, seams))
+        return stride / 3;
+    if (valleyatthird(sampled, offsets, count, stride) || edgesatthird(sampled, offsets, count, stride))
+        return stride / 3;
+    // The component rows of a picture on a plain ground (a drawing's white
+    // margins) meet without a seam; then they dip a third of a row apart.
+    const long long period = stride % 3 == 0 && dipsat(sampled, offsets, count, stride / 3) ? stride / 3 : stride;
+    if (count < minrowstretches)
+        return 0;
+    // The same colour of the next image row, three component rows on, more
+    // alike than the next component row: colours that differ more than the
+    // picture does from row to row, where a picture of one byte a pixel is
+    // less alike three rows on than one.
+    if (lagdifference(sampled, offsets, count, 3 * period) < lagdifference(sampled, offsets, count, period))
+        return period;
+    if (!dipsat(sampled, offsets, count, period))
+        return 0;
+    return rowclassspread(sampled, offsets, count, period) > tuning.classspread ? period : 0;
+}
+
+// Whether rows of stride bytes, taken by row modulo 3, fall into classes
+// farther apart than the classes of column modulo 3 that made the bytes
+// look like pixels (spread; both as spreadof measures them): the component
+// rows of a greyish picture, each all but the same three times over, whose
+// columns fall into classes of their own where the picture repeats across
+// the row every multiple of 3 pixels (a console's glyph cells of 9 or 12
+// pixels). The rows of three-byte pixels fall into none: on the tuning
+// files, the rows of pictures in pixel rows came out at most 0.7 times as
+// far apart as their columns, those of component rows up to 4.5 times.
+bool rowsoutweighcolumns(const probesample &sampled, const long long *offsets, int count, long long stride, double spread)
+{
+    if (count < minrowstretches || !dipsat(sampled, offsets, count, stride))
+        return false;
+    return rowclassspread(sampled, offsets, count, stride) > spread;
 }
 
 // Whether every other byte of a row follows nothing in the row above, as
@@ -729,8 +755,14 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, double
     } else if (three > tuning.classspread || levelthree < tuning.muchmorealike * levelone) {
         // Bytes three apart are the most alike, or their classes show:
         // three-byte pixels in rows.
+        const bool classesalone = levelthree >= tuning.muchmorealike * levelone;
+        if (classesalone && rowsoutweighcolumns(sampled, offsets.data(), count, stride, three)) {
+            if (componentrow != nullptr)
+                *componentrow = stride;
+            return COMPONENTROWS;
+        }
         if (byclasses != nullptr)
-            *byclasses = levelthree >= tuning.muchmorealike * levelone;
+            *byclasses = classesalone;
         return PIXELROWS;
     } else if (levelone < levelthree) {
         // Neighbouring bytes are the most alike: component rows in threes,

@@ -365,6 +365,12 @@ std::vector<pixelcase> pixelcases()
         // would, but now and then between. (ffmpeg's testsrc2 at 64 x 48,
         // its frame 22, as rgb24, each row put in component rows.)
         {"testsrc2incomponentrows", testdata("testsrc2incomponentrows.raw"), 192, COMPONENTROWS, 0},
+        // A grey console in component rows, at the stride of one of them:
+        // its glyph cells, 9 pixels wide, make the columns fall into
+        // classes modulo 3 as pixels' bytes would, but its rows fall into
+        // classes modulo 3 far more. (The corpus's console drawer at 261 x
+        // 344, seed 33: its top left 108 x 64.)
+        {"greyconsoleincomponentrows", testdata("greyconsoleincomponentrows.raw"), 108, COMPONENTROWS, 0},
         // At the stride it repeats at, 32 rows, most of its columns are flat.
         {"triangle", triangle(64, 74), 32 * 64 * 3, PIXELROWS, 0},
     };
