@@ -59,13 +59,20 @@ public:
 // rows after the header its size leaves; the header that leaves black
 // bands of one height at the top and bottom; for rows of no padding, the
 // header that whole rows and the fill the input ends with (zeros or 0xff,
-// less than a row of it) leave; the header of zeros that takes in the
-// zeros the input starts with; the header that takes in the random bytes
-// it starts with, to the row start after the block where they end; and
-// the padding that leaves black bands of one width at the sides.
+// less than a row of it) leave; for rows of no padding whose header the
+// bytes put a row or more in, where the input ends in fill or random
+// bytes, the rows from the input's start (a console's lines of text, below
+// its black top, are each as unlike the row below as a header, and the
+// fill runs on into its black bottom rows, or the random bytes are found
+// to within a block, so neither says where the last row ends); the header
+// of zeros that takes in the zeros the input starts with; the header that
+// takes in the random bytes it starts with, to the row start after the
+// block where they end; and the padding that leaves black bands of one
+// width at the sides.
 void readstrides(const probesample &sampled, long long label, const dip *strides, int stridecount,
                  long long laststride, const zeroends &ends, workspace &work, readinglist &list)
 {
+    const bool endsinfillornoise = !sampled.streamcut && (ends.fill >= minfill || ends.tailnoise < sampled.size);
     for (int s = 0; s < stridecount; s++) {
         long long lag = strides[s].lag;
         layout layouts[3] = {{INTERPIXEL, lag}, {INTERROW, lag}, {INTERROW, lag / 3}};
@@ -96,6 +103,9 @@ void readstrides(const probesample &sampled, long long label, const dip *strides
                     list.add(withheader(fits[f], balanced, sampled.size));
                 if (fits[f].g.rowskip == 0 && beforefill >= label && beforefill <= INT_MAX)
                     list.add(withheader(fits[f], beforefill, sampled.size));
+                if (fits[f].g.rowskip == 0 && endsinfillornoise &&
+                    std::max<long long>(fits[f].g.headerskip, fits[f].changepoint) >= stride)
+                    list.add(withheader(fits[f], label, sampled.size));
                 if (zeros >= label && zeros <= INT_MAX)
                     list.add(withheader(fits[f], zeros, sampled.size));
                 const long long afternoise =

@@ -1331,6 +1331,11 @@ TEST(probestagescoring, awindowisnotgreyinthewronglayout)
 // - A window, 81 x 83 and then 182 bytes of 0xff. It does not repeat
 //   itself, so its bytes two rows apart are less alike than one row apart;
 //   read two rows to a row, its flat right edge would pass for padding.
+// - A console, 84 x 62 in component rows, and then 46 random bytes: below
+//   its black top, each line of text is as unlike the row below as a
+//   header, so the bytes seem to change a row or more into the picture,
+//   and the rows that fill the input up to the random bytes start where
+//   none does.
 // And test patterns that repeat, which read as smooth at a multiple of
 // their stride, where only the priors tell the width: pictures are seldom
 // more than four times wider than tall.
@@ -1348,6 +1353,7 @@ TEST(probestagescoring, drawingsandpatternsreadastheywerewritten)
     } cases[] = {
         {"calendar.raw", INTERROW, 86, 44, 0, 2},
         {"windowbeforefill.raw", INTERPIXEL, 81, 83, 0, 0},
+        {"consolebeforenoise.raw", INTERROW, 84, 62, 0, 0},
         {"carpet.raw", INTERPIXEL, 64, 72, 0, 0},
         {"cellauto.raw", INTERPIXEL, 88, 70, 0, 0},
     };
