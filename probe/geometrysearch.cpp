@@ -10,7 +10,13 @@
 
 namespace {
 
-constexpr int maxreadings = 64;
+// Room for every reading of every stride: the list takes them in the
+// order the strides come, and a standard size's or the flat rows' stride,
+// which come last, went unread where the others had filled it. At 64, the
+// readings of 137 of the 5600 tuning files ran past it, and seven test
+// patterns more came out right at 128 or 256, none fewer; the most any of
+// them gave was 123, and this leaves twice that room.
+constexpr int maxreadings = 256;
 
 struct reading {
     layoutfit fit;

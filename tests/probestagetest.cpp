@@ -1368,6 +1368,40 @@ TEST(probestagescoring, drawingsandpatternsreadastheywerewritten)
     }
 }
 
+// An elementary cellular automaton of rule 21, black and white, each row
+// the next generation of the row above from a random first row: its rows
+// alternate, and the slanting edges between runs repeat at many lags.
+bytes automaton21(int width, int height)
+{
+    std::minstd_rand random(2);
+    std::vector<int> row(static_cast<std::size_t>(width));
+    for (int &cell : row)
+        cell = static_cast<int>(random() % 2);
+    bytes out;
+    for (int y = 0; y < height; y++) {
+        std::vector<int> next(row.size());
+        for (int x = 0; x < width; x++) {
+            out.insert(out.end(), 3, row[static_cast<std::size_t>(x)] ? 255 : 0);
+            const int left = row[static_cast<std::size_t>((x + width - 1) % width)], right = row[static_cast<std::size_t>((x + 1) % width)];
+            next[static_cast<std::size_t>(x)] = (21 >> (left << 2 | row[static_cast<std::size_t>(x)] << 1 | right)) & 1;
+        }
+        row = next;
+    }
+    return out;
+}
+
+// Such a pattern repeats at so many strides that their readings ran past
+// the room the search kept for them, and the standard size's stride, which
+// comes after those the bytes show, went unread: it was read 639 x 120.
+TEST(probestagescoring, manystridesleaveroomforthestandardsize)
+{
+    const geometry g = firstreading(automaton21(320, 240));
+    EXPECT_EQ(g.interleave, INTERPIXEL);
+    EXPECT_EQ(g.width, 320);
+    EXPECT_EQ(g.height, 240);
+    EXPECT_EQ(g.headerskip, 0);
+}
+
 // A photograph whose first row starts unlike the second, as a header's
 // end would, with noise after its last row: the picture's left edge, clear
 // in every row, says the rows start at the file's start all the same.
