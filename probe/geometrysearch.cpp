@@ -42,6 +42,14 @@ layoutfit withheader(const layoutfit &fit, long long header, long long size)
     return slipped;
 }
 
+// The first row start at or after label: where rows of no padding start
+// from the input's start, and where padded rows start a whole number of
+// rows before g's header.
+long long fromstart(const geometry &g, long long label, long long stride)
+{
+    return g.rowskip == 0 ? label : firstfrom(label, g.headerskip % stride, stride);
+}
+
 class readinglist {
 public:
     void add(const layoutfit &fit)
@@ -65,12 +73,13 @@ public:
 // rows after the header its size leaves; the header that leaves black
 // bands of one height at the top and bottom; for rows of no padding, the
 // header that whole rows and the fill the input ends with (zeros or 0xff,
-// less than a row of it) leave; for rows of no padding whose header the
-// bytes put a row or more in, where the input ends in fill or random
-// bytes, the rows from the input's start (a console's lines of text, below
-// its black top, are each as unlike the row below as a header, and the
-// fill runs on into its black bottom rows, or the random bytes are found
-// to within a block, so neither says where the last row ends); the header
+// less than a row of it) leave; for rows whose header the bytes put a row
+// or more in, where the input ends in fill or random bytes, the rows from
+// the input's start, or for padded rows from the first row start the
+// padding leaves (a console's or an editor's lines of text are each as
+// unlike the row below as a header, and the fill runs on into a black
+// bottom, or the random bytes are found to within a block, so neither says
+// where the last row ends); the header
 // of zeros that takes in the zeros the input starts with; the header that
 // takes in the random bytes it starts with, to the row start after the
 // block where they end; and the padding that leaves black bands of one
@@ -109,9 +118,8 @@ void readstrides(const probesample &sampled, long long label, const dip *strides
                     list.add(withheader(fits[f], balanced, sampled.size));
                 if (fits[f].g.rowskip == 0 && beforefill >= label && beforefill <= INT_MAX)
                     list.add(withheader(fits[f], beforefill, sampled.size));
-                if (fits[f].g.rowskip == 0 && endsinfillornoise &&
-                    std::max<long long>(fits[f].g.headerskip, fits[f].changepoint) >= stride)
-                    list.add(withheader(fits[f], label, sampled.size));
+                if (endsinfillornoise && std::max<long long>(fits[f].g.headerskip, fits[f].changepoint) >= stride)
+                    list.add(withheader(fits[f], fromstart(fits[f].g, label, stride), sampled.size));
                 if (zeros >= label && zeros <= INT_MAX)
                     list.add(withheader(fits[f], zeros, sampled.size));
                 const long long afternoise =

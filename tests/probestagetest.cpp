@@ -1336,6 +1336,9 @@ TEST(probestagescoring, awindowisnotgreyinthewronglayout)
 //   header, so the bytes seem to change a row or more into the picture,
 //   and the rows that fill the input up to the random bytes start where
 //   none does.
+// - An editor's corner, 55 x 27, its rows padded with three zeros, and
+//   then 80 zeros: the same for rows whose padding says where they start,
+//   which start a whole number of rows before the header found.
 // And test patterns that repeat, which read as smooth at a multiple of
 // their stride, where only the priors tell the width: pictures are seldom
 // more than four times wider than tall.
@@ -1354,6 +1357,7 @@ TEST(probestagescoring, drawingsandpatternsreadastheywerewritten)
         {"calendar.raw", INTERROW, 86, 44, 0, 2},
         {"windowbeforefill.raw", INTERPIXEL, 81, 83, 0, 0},
         {"consolebeforenoise.raw", INTERROW, 84, 62, 0, 0},
+        {"editorbeforezeros.raw", INTERPIXEL, 55, 27, 0, 3},
         {"carpet.raw", INTERPIXEL, 64, 72, 0, 0},
         {"cellauto.raw", INTERPIXEL, 88, 70, 0, 0},
     };
