@@ -240,7 +240,8 @@ bool greycounts(const geometry &g, pixelverdict pixels, long long firstlag)
 // for reach bytes after them), its rows carried on over header and trailing
 // bytes alike, so that none looks smoother for having been judged on a
 // smoother part of the picture. A picture whose samples all come out grey
-// counts as half as rough where its grey says anything: a wrong layout
+// (those within its picture: a header's random bytes are none of its
+// pixels) counts as half as rough where its grey says anything: a wrong layout
 // seldom makes grey pixels of coloured data, and grey data is as smooth
 // across as down in either (a grey picture in component rows is as alike a
 // third of its stride away as a whole stride).
@@ -265,7 +266,8 @@ double roughness(const probesample &sampled, const geometry &g, long long reach,
     // Whole numbers, added exactly: the mean comes out as a sum in double
     // would make it, while the adding does not wait on each sum before it.
     long long total = 0;
-    long long count = 0, greys = 0;
+    long long count = 0, greys = 0, judged = 0;  // judged: the samples whose grey is looked at
+    const long long pictureend = g.headerskip + g.height * stride;
     for (int w = 0; w < sampled.count; w++) {
         const probewindow &window = sampled.windows[w];
         long long offset = ((window.offset - g.headerskip) % stride + stride) % stride;
@@ -279,9 +281,12 @@ double roughness(const probesample &sampled, const geometry &g, long long reach,
                 total += std::abs(here[0] - here[across]) + std::abs(here[0] - here[stride]);
                 count += 2;
                 long long first = at - (g.interleave == INTERPIXEL ? phase % 3 : rowstart);
-                if (first >= 0 && first + 2 * component < window.length) {
+                const long long where = window.offset + first;
+                if (first >= 0 && first + 2 * component < window.length && where >= g.headerskip &&
+                    where + 2 * component < pictureend) {
                     const unsigned char *pixel = window.bytes + first;
                     greys += pixel[0] == pixel[component] && pixel[0] == pixel[2 * component] ? 2 : 0;
+                    judged += 2;
                 }
             }
             offset += stepinrow;
@@ -292,7 +297,7 @@ double roughness(const probesample &sampled, const geometry &g, long long reach,
     if (count == 0)
         return -1;
     double mean = static_cast<double>(total) / static_cast<double>(count);
-    const bool grey = static_cast<double>(greys) >= tuning.greyshare * static_cast<double>(count);
+    const bool grey = judged > 0 && static_cast<double>(greys) >= tuning.greyshare * static_cast<double>(judged);
     return grey && greycounts(g, pixels.verdict, firstlag) ? mean / 2 : mean;
 }
 

@@ -1339,6 +1339,12 @@ TEST(probestagescoring, awindowisnotgreyinthewronglayout)
 // - An editor's corner, 55 x 27, its rows padded with three zeros, and
 //   then 80 zeros: the same for rows whose padding says where they start,
 //   which start a whole number of rows before the header found.
+// - A grey console, 110 x 96 behind 512 random bytes, a few of its lines
+//   in colour: its pixels are grey but for those, fewer than one in
+//   twenty, and it is grey for that; the header's random bytes, counted
+//   with them, made it look no grey picture, and read a third as wide in
+//   component rows, where neighbouring bytes are a pixel's, it came out
+//   smoother.
 // And test patterns that repeat, which read as smooth at a multiple of
 // their stride, where only the priors tell the width: pictures are seldom
 // more than four times wider than tall.
@@ -1358,6 +1364,7 @@ TEST(probestagescoring, drawingsandpatternsreadastheywerewritten)
         {"windowbeforefill.raw", INTERPIXEL, 81, 83, 0, 0},
         {"consolebeforenoise.raw", INTERROW, 84, 62, 0, 0},
         {"editorbeforezeros.raw", INTERPIXEL, 55, 27, 0, 3},
+        {"greyconsolebehindnoise.raw", INTERPIXEL, 110, 96, 512, 0},
         {"carpet.raw", INTERPIXEL, 64, 72, 0, 0},
         {"cellauto.raw", INTERPIXEL, 88, 70, 0, 0},
     };
