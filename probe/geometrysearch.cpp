@@ -67,23 +67,22 @@ public:
 
 // Every layout of each stride: the stride as the image row of
 // pixel-interleaved data, and as one or three component rows of
-// row-interleaved data. Besides each reading, its slips: rows from where
-// the bytes change; all the rows the input holds; for padded rows in step
-// with the input's size but for a row or more taken as header, all the
-// rows after the header its size leaves; the header that leaves black
-// bands of one height at the top and bottom; for rows of no padding, the
-// header that whole rows and the fill the input ends with (zeros or 0xff,
-// less than a row of it) leave; for rows whose header the bytes put a row
-// or more in, where the input ends in fill or random bytes, the rows from
-// the input's start, or for padded rows from the first row start the
-// padding leaves (a console's or an editor's lines of text are each as
-// unlike the row below as a header, and the fill runs on into a black
-// bottom, or the random bytes are found to within a block, so neither says
-// where the last row ends); the header
-// of zeros that takes in the zeros the input starts with; the header that
-// takes in the random bytes it starts with, to the row start after the
-// block where they end; and the padding that leaves black bands of one
-// width at the sides.
+// row-interleaved data. Besides each reading, its slips: rows from where the
+// bytes change; all the rows the input holds; for padded rows in step with
+// the input's size but for a row or more taken as header, all the rows after
+// the header its size leaves; the header that leaves black bands of one
+// height at the top and bottom; for rows of no padding, the header that
+// whole rows and the fill the input ends with (zeros or 0xff, less than a
+// row of it) leave; for rows whose header the bytes put a row or more in,
+// where the input ends in fill or random bytes, the rows from the input's
+// start, or for padded rows from the first row start the padding leaves (a
+// console's or an editor's lines of text are each as unlike the row below as
+// a header, and the fill runs on into a black bottom, or the random bytes
+// are found to within a block, so neither says where the last row ends); the
+// header of zeros that takes in the zeros the input starts with; the header
+// that takes in the random bytes it starts with, to the row start after the
+// block where they end; and the padding that leaves black bands of one width
+// at the sides.
 void readstrides(const probesample &sampled, long long label, const dip *strides, int stridecount,
                  long long laststride, const zeroends &ends, workspace &work, readinglist &list)
 {

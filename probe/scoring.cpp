@@ -240,8 +240,8 @@ bool greycounts(const geometry &g, pixelverdict pixels, long long firstlag)
 // for reach bytes after them), its rows carried on over header and trailing
 // bytes alike, so that none looks smoother for having been judged on a
 // smoother part of the picture. A picture whose samples all come out grey
-// (those within its picture: a header's random bytes are none of its
-// pixels) counts as half as rough where its grey says anything: a wrong layout
+// (those within its picture: a header's random bytes are none of its pixels)
+// counts as half as rough where its grey says anything: a wrong layout
 // seldom makes grey pixels of coloured data, and grey data is as smooth
 // across as down in either (a grey picture in component rows is as alike a
 // third of its stride away as a whole stride).
