@@ -712,6 +712,46 @@ bool standardsizefits(const probesample &sampled, const geometry &g)
     return isstandardsize(g.width, g.height) || (allrows <= INT_MAX && isstandardsize(g.width, static_cast<int>(allrows)));
 }
 
+// The exact fit pads each row by what whole pixels leave over, which makes
+// whatever width the stride gives; a writer that aligns its rows pads a
+// picture of a round width by more. Where the row ends in bytes of one
+// value (a white margin, a window's frame, or the padding alone) that take
+// in such padding, the reading with the widest picture a multiple of
+// tuning.roundpixels and its padding aligned is offered too: a flat edge
+// and padding of its value tell no seam between them, and the priors
+// weigh the two. Returns false where there is no such reading.
+
+bool roundwidthsplit(const probesample &sampled, const layout &l, const layoutfit &exact, layoutfit &fit)
+{
+    const long long period = l.period;
+    if (l.interleave != INTERPIXEL || period % l.unit() == 0)
+        return false;
+    const long long width = period / l.unit() / tuning.roundpixels * tuning.roundpixels;
+    const long long pad = period - l.imagebytes(width);
+    if (width < minwidth || pad > maxpadding || !alignedpadding(period, pad))
+        return false;
+    const long long first = ((exact.g.headerskip - pad) % period + period) % period;
+    const probewindow &top = sampled.windows[0];
+    const long long at = firstfrom(std::max<long long>(exact.g.headerskip, top.offset), first, period) - top.offset;
+    if (at >= top.length)
+        return false;
+    const unsigned char value = top.bytes[at];
+    const bool flat = rowsshow(sampled, l, first, 0, pad, tuning.nearlyall, [&](const unsigned char *bytes, long long) {
+        return std::all_of(bytes, bytes + pad, [&](unsigned char b) { return b == value; });
+    });
+    if (!flat)
+        return false;
+    fit = exact;
+    fit.exact = false;
+    fit.g.width = static_cast<int>(width);
+    fit.g.rowskip = static_cast<int>(pad);
+    fit.padding = value == 0 ? ZEROPADDING : CONSTANTPADDING;
+    fit.paddingonevalue = value != 0;
+    fit.paddingvalue = value;
+    fit.paddingapart = standsapart(sampled, l, first, pad, value == 0 ? tuning.zeroapartrows : tuning.apartrows);
+    return true;
+}
+
 // The header and height of a plan: a reading of the layout.
 bool readplan(const probesample &sampled, const layout &l, workspace &work, phaseprofile &p, rowplan &plan,
               bool replan, long long label, layoutfit &fit)
@@ -816,8 +856,11 @@ int fitlayout(const probesample &sampled, const layout &l, long long label, work
         exact.exact = true;
         exact.changepoint = count > 0 ? fits[0].changepoint : header;
         exact.changescore = count > 0 ? fits[0].changescore : 0;
-        if (setgeometry(sampled, l, l.period - pad, header, (sampled.size - header) / stride, exact.g))
+        if (setgeometry(sampled, l, l.period - pad, header, (sampled.size - header) / stride, exact.g)) {
             count++;
+            if (roundwidthsplit(sampled, l, exact, fits[count]))
+                count++;
+        }
     }
     return count;
 }

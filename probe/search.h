@@ -263,9 +263,10 @@ struct layoutfit {
 // as padding; that padding cut where a flat edge of another value meets
 // it; padding of one value that stands apart from the picture elsewhere in
 // the row; the padding after a standard width within a flat right edge;
-// and the exact fit (no padding but what whole pixels need, the header
-// that the input's size leaves). Returns how many readings.
-inline constexpr int maxfits = 9;
+// the exact fit (no padding but what whole pixels need, the header that
+// the input's size leaves), and beside it the round width its padding
+// may leave. Returns how many readings.
+inline constexpr int maxfits = 10;
 int fitlayout(const probesample &sampled, const layout &l, long long label, workspace &work, layoutfit fits[maxfits]);
 
 // The first offset from label on that stands at phase of period: a header

@@ -202,6 +202,15 @@ struct probetuning {
     float headercap = 64;
     float trailingcap = 96;
 
+    // Where a row of whole pixels and a few bytes more ends in one value,
+    // the picture may be narrower, a multiple of this many pixels, and padded
+    // the more: the probe offers that reading beside the exact fit's.
+    // Of the tuning files' widths, three in four are a multiple of 4. At 4, four drawings and a
+    // test pattern more came out right on the tuning files (a white or
+    // framed right edge before padding of its value), none fewer; at 2
+    // two of them fewer, at 8 three.
+    long long roundpixels = 4;
+
     // The steps from byte to byte a third of a row apart differ less than
     // this share of those seven bytes nearer or farther, where edges line
     // up in component rows. Measured on tuning files that no other test

@@ -977,6 +977,11 @@ TEST(probestagescoring, flatedgeorpaddingasthepriorssay)
         std::fill_n(standard.begin() + y * 984, 30, 255);
         std::fill_n(standard.begin() + y * 984 + 900, 60, 255);
     }
+    bytes paddedmargins = padded(100, 100, 0, 4, 0xff, false);
+    for (int y = 0; y < 100; y++) {
+        std::fill_n(paddedmargins.begin() + y * 304, 30, 255);
+        std::fill_n(paddedmargins.begin() + y * 304 + 270, 30, 255);
+    }
     static const unsigned char white[3] = {255, 255, 255}, panel[3] = {0x2b, 0x2b, 0x2b}, darkgrey[3] = {0x0c, 0x0c, 0x0c};
     static const unsigned char bars[8][3] = {{255, 255, 255}, {0, 190, 192}, {189, 190, 0}, {0, 188, 0},
                                              {191, 0, 190},   {0, 0, 191},   {191, 0, 0},   {0, 0, 0}};
@@ -995,6 +1000,7 @@ TEST(probestagescoring, flatedgeorpaddingasthepriorssay)
         {"a flat edge of a colour, not of one value", colouredge, 480, 0},
         {"white padding to whole pixels that stands apart", padded(290, 100, 0, 30, 0xff, false), 290, 30},
         {"white padding of a byte more than whole pixels", padded(300, 100, 0, 4, 0xff, false), 300, 4},
+        {"white margins and white padding to 8 bytes, a round width", paddedmargins, 100, 4},
         {"zeros to a round pitch, a third of each row", padded(700, 100, 0, 972, 0, false), 700, 972},
         {"zeros to a page, more than a quarter of each row", padded(1000, 60, 0, 1096, 0, false), 1000, 1096},
         {"zeros to a pitch of 1024 pixels", padded(680, 200, 0, 1032, 0, false), 680, 1032},
