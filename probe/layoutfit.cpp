@@ -1175,6 +1175,64 @@ bool balancedbands(const geometry &g, const zeroends &ends)
     return top >= stride && bottom >= stride && std::abs(top - bottom) <= stride / 4;
 }
 
+namespace {
+
+// How many of g's rows, from the top or from the bottom, hold value (zeros
+// or 0xff) in all their picture's bytes, as far as the sample holds them,
+// up to most; padding is not looked at.
+long long flatrows(const probesample &sampled, const geometry &g, bool fromtop, unsigned char value, long long most)
+{
+    const layout l = layoutof(g);
+    const long long stride = l.stride(), imagebytes = l.imagebytes(g.width);
+    long long rows = 0;
+    for (; rows < most; rows++) {
+        const long long row = fromtop ? rows : g.height - 1 - rows;
+        const long long start = g.headerskip + row * stride;
+        const probewindow *window = windowholding(sampled, start, start + stride);
+        if (window == nullptr)
+            break;
+        const unsigned char *bytes = window->bytes + (start - window->offset);
+        bool flat = true;
+        for (long long at = 0; at < stride && flat; at += l.period)
+            flat = std::all_of(bytes + at, bytes + at + imagebytes, [&](unsigned char b) { return b == value; });
+        if (!flat)
+            break;
+    }
+    return rows;
+}
+
+// Whether the row of g at row holds value in under bandneighbour of its
+// picture's bytes, as a photograph's row does and a console's line of text
+// on its black ground does not; false where the sample does not hold it.
+bool mostlyother(const probesample &sampled, const geometry &g, long long row, unsigned char value)
+{
+    const layout l = layoutof(g);
+    const long long stride = l.stride(), imagebytes = l.imagebytes(g.width);
+    const long long start = g.headerskip + row * stride;
+    const probewindow *window = windowholding(sampled, start, start + stride);
+    if (window == nullptr)
+        return false;
+    const unsigned char *bytes = window->bytes + (start - window->offset);
+    long long same = 0;
+    for (long long at = 0; at < stride; at += l.period)
+        same += std::count(bytes + at, bytes + at + imagebytes, value);
+    return static_cast<double>(same) < tuning.bandneighbour * static_cast<double>(stride / l.period * imagebytes);
+}
+
+}  // namespace
+
+bool bandsinpicture(const probesample &sampled, const geometry &g)
+{
+    const long long most = g.height / tuning.bandparts;
+    for (const unsigned char value : {static_cast<unsigned char>(0), static_cast<unsigned char>(0xff)}) {
+        const long long top = flatrows(sampled, g, true, value, most);
+        if (top > 0 && top < most && flatrows(sampled, g, false, value, most) == top &&
+            mostlyother(sampled, g, top, value) && mostlyother(sampled, g, g.height - 1 - top, value))
+            return true;
+    }
+    return false;
+}
+
 bool zerorowsontop(const geometry &g, const zeroends &ends)
 {
     return ends.top - g.headerskip >= rowstride(g) && !balancedbands(g, ends);

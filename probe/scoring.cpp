@@ -164,7 +164,7 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
     const long long end = g.headerskip + g.height * stride;
     score += tuning.edgebytes * edgeevidence(sampled, 0, g.headerskip, stride, threshold);
     score += tuning.edgebytes * edgeevidence(sampled, end, sampled.size, -stride, threshold);
-    if (balancedbands(g, ends))
+    if (balancedbands(g, ends) || bandsinpicture(sampled, g))
         score += tuning.balancedbands;
     const bool zerosontop = zerorowsontop(g, ends);
     if (zerosontop)

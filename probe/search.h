@@ -307,6 +307,13 @@ zeroends findzeroends(const probesample &sampled);
 // trailing bytes of zeros.
 bool balancedbands(const geometry &g, const zeroends &ends);
 
+// Whether g's picture starts and ends with as many rows of one value,
+// zeros or 0xff, at least one and under a quarter of its rows: a
+// letterbox's or a frame's bands, found in the picture wherever it starts
+// (behind a header, say), which a reading that takes one band for header
+// or trailing bytes leaves unpaired.
+bool bandsinpicture(const probesample &sampled, const geometry &g);
+
 // The black bands at the left and right of g's picture, in pixels
 // (samples, in component rows): as many black at each end of its rows
 // as most of them are, where most rows that are not largely black agree

@@ -420,8 +420,20 @@ struct probetuning {
     // picture is likelier than one that takes the top band for a header or
     // the bottom band for trailing bytes, whose edge against the picture
     // and change to like bytes (measured above) a band shows just as well.
-    // Any weight from 1.5 to 6 read the tuning files alike.
+    // Any weight from 1.5 to 6 read the tuning files alike. Bands found
+    // in the picture's own rows, of zeros or 0xff, count too, wherever the
+    // picture starts: behind a header of fields that ends in zeros, a
+    // reading that took the top band for more header was likelier (a
+    // letterboxed photograph of the tuning files came out right for it,
+    // none fewer), where the bands meet rows mostly of other values (a
+    // console's black ground has rows of text above and below, mostly
+    // black: counted there, a console of the tuning files was lost).
+    // Such a band is under a quarter of the rows (bandparts: a letterbox's
+    // two take a fifth to two fifths of them), and the rows beside the
+    // bands hold their value in under this share of their bytes.
     double balancedbands = 2.5;
+    long long bandparts = 4;
+    double bandneighbour = 0.5;
     // A header of zeros takes in the zeros after it: a picture that starts
     // with a whole row of zeros, run on from the input's start and unpaired
     // by a band at the bottom, is less likely than one behind a longer

@@ -1219,28 +1219,32 @@ TEST(probestagescoring, acheckerboardatitsstandardsize)
 
 // Black bands across a picture's top and bottom, as letterboxed video and
 // framed pictures have, next to a header or trailing bytes of zeros (or
-// fill of 0xff): the bytes cannot tell the top band from the header, so
-// the bands of one height decide. A band at the bottom alone leaves the
-// header to its edge.
+// fill of 0xff), or behind a header of fields that ends in zeros: the
+// bytes cannot tell the top band from the header, so the bands of one
+// height decide. A band at the bottom alone leaves the header to its edge.
 TEST(probestagescoring, blackbandsofoneheightattopandbottom)
 {
     struct bandcase {
         const char *name;
         int header, topband, bottomband, trailing;
         unsigned char fill;
+        int fields;  // the header's first bytes, not zeros
     };
     const bandcase cases[] = {
-        {"letterbox", 0, 15, 15, 0, 0},
-        {"letterbox after a header of zeros", 2048, 15, 15, 0, 0},
-        {"letterbox before trailing zeros", 0, 15, 15, 266, 0},
-        {"letterbox before fill of 0xff", 0, 15, 15, 266, 0xff},
-        {"a bottom band after a header of zeros", 2048, 0, 15, 0, 0},
+        {"letterbox", 0, 15, 15, 0, 0, 0},
+        {"letterbox after a header of zeros", 2048, 15, 15, 0, 0, 0},
+        {"letterbox before trailing zeros", 0, 15, 15, 266, 0, 0},
+        {"letterbox before fill of 0xff", 0, 15, 15, 266, 0xff, 0},
+        {"a bottom band after a header of zeros", 2048, 0, 15, 0, 0, 0},
+        {"letterbox after a header of fields", 572, 4, 4, 0, 0, 500},
     };
     for (const bandcase &c : cases) {
         bytes rgb = picture(200, 150, 9);
         std::fill_n(rgb.begin(), 600 * c.topband, 0);
         std::fill_n(rgb.end() - 600 * c.bottomband, 600 * c.bottomband, 0);
         bytes data(static_cast<std::size_t>(c.header), 0);
+        for (int k = 0; k < c.fields; k++)
+            data[static_cast<std::size_t>(k)] = static_cast<unsigned char>(37 * k + 11);
         data.insert(data.end(), rgb.begin(), rgb.end());
         data.insert(data.end(), static_cast<std::size_t>(c.trailing), c.fill);
         geometry candidates[maxcandidates];
