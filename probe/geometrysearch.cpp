@@ -65,24 +65,43 @@ public:
     int count = 0;
 };
 
+// Whether the fill an input ends with (of value fill) is unlike fit's
+// padding: the last row's padding of zeros or 0xff ends the input in a run
+// of its value, which is no fill after the rows but their own.
+bool fillunlikepadding(const layoutfit &fit, int fill)
+{
+    switch (fit.padding) {
+    case NOISYPADDING:
+    case COPIEDPADDING:
+        return true;
+    case ZEROPADDING:
+        return fill != 0;
+    case CONSTANTPADDING:
+        return fit.paddingvalue >= 0 && fit.paddingvalue != fill;
+    case NOPADDING:
+        break;
+    }
+    return fit.g.rowskip == 0;
+}
+
 // Every layout of each stride: the stride as the image row of
 // pixel-interleaved data, and as one or three component rows of
 // row-interleaved data. Besides each reading, its slips: rows from where the
 // bytes change; all the rows the input holds; for padded rows in step with
 // the input's size but for a row or more taken as header, all the rows after
 // the header its size leaves; the header that leaves black bands of one
-// height at the top and bottom; for rows of no padding, the header that
-// whole rows and the fill the input ends with (zeros or 0xff, less than a
-// row of it) leave; for rows whose header the bytes put a row or more in,
-// where the input ends in fill or random bytes, the rows from the input's
-// start, or for padded rows from the first row start the padding leaves (a
-// console's or an editor's lines of text are each as unlike the row below as
-// a header, and the fill runs on into a black bottom, or the random bytes
-// are found to within a block, so neither says where the last row ends); the
-// header of zeros that takes in the zeros the input starts with; the header
-// that takes in the random bytes it starts with, to the row start after the
-// block where they end; and the padding that leaves black bands of one width
-// at the sides.
+// height at the top and bottom; the header that whole rows and the fill the
+// input ends with (zeros or 0xff, less than a row of it) leave, where any
+// padding is unlike the fill; for rows whose header the bytes put a row or
+// more in, where the input ends in fill or random bytes, the rows from the
+// input's start, or for padded rows from the first row start the padding
+// leaves (a console's or an editor's lines of text are each as unlike the
+// row below as a header, and the fill runs on into a black bottom, or the
+// random bytes are found to within a block, so neither says where the last
+// row ends); the header of zeros that takes in the zeros the input starts
+// with; the header that takes in the random bytes it starts with, to the row
+// start after the block where they end; and the padding that leaves black
+// bands of one width at the sides.
 void readstrides(const probesample &sampled, long long label, const dip *strides, int stridecount,
                  long long laststride, const zeroends &ends, workspace &work, readinglist &list)
 {
@@ -100,6 +119,7 @@ void readstrides(const probesample &sampled, long long label, const dip *strides
             const long long exactheader = sampled.size % stride;
             const long long balanced = balancedheader(ends, stride, sampled.size);
             const long long zeros = zeroheader(ends, stride, sampled.size);
+            const int fillvalue = ends.fill > 0 ? byteat(sampled, sampled.size - 1) : -1;
             const long long beforefill = ends.fill >= minfill && ends.fill < stride
                                              ? firstfrom(label, (sampled.size - ends.fill) % stride, stride)
                                              : -1;
@@ -115,7 +135,7 @@ void readstrides(const probesample &sampled, long long label, const dip *strides
                     list.add(withheader(fits[f], exactheader, sampled.size));
                 if (balanced >= label && balanced <= INT_MAX)
                     list.add(withheader(fits[f], balanced, sampled.size));
-                if (fits[f].g.rowskip == 0 && beforefill >= label && beforefill <= INT_MAX)
+                if (beforefill >= label && beforefill <= INT_MAX && fillunlikepadding(fits[f], fillvalue))
                     list.add(withheader(fits[f], beforefill, sampled.size));
                 if (endsinfillornoise && std::max<long long>(fits[f].g.headerskip, fits[f].changepoint) >= stride)
                     list.add(withheader(fits[f], fromstart(fits[f].g, label, stride), sampled.size));

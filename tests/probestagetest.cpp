@@ -1634,7 +1634,7 @@ TEST(probestagescoring, ashortpicturebehindalongheader)
 // A header of zeros before a picture whose first row starts black, and
 // fill of 0xff after it: the zeros run on past the header, and the size
 // left over counts the fill as header too. The rows that end where the
-// fill starts are offered among the lines.
+// fill starts are offered among the lines, padded rows too.
 TEST(probestagescoring, theheaderbeforerowsandfill)
 {
     bytes rgb = picture(100, 60, 3);
@@ -1647,6 +1647,19 @@ TEST(probestagescoring, theheaderbeforerowsandfill)
     EXPECT_TRUE(std::any_of(candidates, candidates + count, [](const geometry &g) {
         return g.width == 100 && g.height == 60 && g.headerskip == 40 && g.rowskip == 0;
     }));
+    // So are padded rows, here of a photograph in a black frame: the
+    // header's zeros run on into the frame's top.
+    bytes paddedrows = padded(200, 72, 293, 40, 0xee, false);
+    for (int y = 0; y < 72; y++)
+        for (int x = 0; x < 200; x++)
+            if (y < 6 || y >= 66 || x < 10 || x >= 190)
+                std::fill_n(paddedrows.begin() + 293 + y * 640 + 3 * x, 3, 0);
+    paddedrows.insert(paddedrows.end(), 76, 0xff);
+    const geometry first = firstreading(paddedrows);
+    EXPECT_EQ(first.width, 200);
+    EXPECT_EQ(first.rowskip, 40);
+    EXPECT_EQ(first.headerskip, 293);
+    EXPECT_EQ(first.height, 72);
 }
 
 // Where the random bytes an input starts with end, to within a block: none in a
