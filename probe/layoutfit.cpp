@@ -121,6 +121,8 @@ bool profilephases(const probesample &sampled, const layout &l, workspace &work,
     p.flat = work.flatshare.data();
     std::copy(p.below, p.below + size, work.scratch.begin());
     p.typicalbelow = median(work.scratch.data(), period);
+    std::copy(p.constant, p.constant + size, work.scratch.begin());
+    p.typicalconstant = median(work.scratch.data(), period);
     return true;
 }
 
@@ -132,9 +134,14 @@ bool lookslikepadding(const phaseprofile &p, long long phase, paddingkind kind)
 {
     float nearlyall = std::min(tuning.nearlyall, 1 - 1.5f / static_cast<float>(p.rows));
     switch (kind) {
-    case NOISYPADDING:
-        return p.below[phase] > std::max(tuning.noisypadding * p.typicalbelow, tuning.noisefloor) &&
-               p.constant[phase] < tuning.noisysame && p.left[phase] >= tuning.noisyleft * p.below[phase];
+    case NOISYPADDING: {
+        // In a drawing most bytes are the same as the byte below, and noise
+        // stands out by that however far a busy drawing's edges lift its
+        // typical difference.
+        const float typical = p.typicalconstant >= tuning.flatsame ? 0.0f : tuning.noisypadding * p.typicalbelow;
+        return p.below[phase] > std::max(typical, tuning.noisefloor) && p.constant[phase] < tuning.noisysame &&
+               p.left[phase] >= tuning.noisyleft * p.below[phase];
+    }
     case ZEROPADDING:
         return p.rows >= 4 && p.zero[phase] >= nearlyall;
     case CONSTANTPADDING:

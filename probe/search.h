@@ -240,6 +240,7 @@ struct phaseprofile {
     const float *flat;
     int rows = 0;
     float typicalbelow = 0;  // the median of below
+    float typicalconstant = 0;  // the median of constant
 };
 
 // What a padding's bytes are.

@@ -132,6 +132,15 @@ struct probetuning {
     // as the byte below in less than this share of the rows, where a column
     // of white text on black is, in every row between lines of text.
     float noisysame = 0.1f;
+    // Where the typical phase is the same as the byte below in this share of
+    // the rows at least (a drawing of flat cells; a photograph's seldom
+    // are), noisy padding need not differ from the byte below three times as
+    // much as the typical phase: the edges of a busy drawing (a game of
+    // life's cells, an interface's) lift that near to what random bytes
+    // differ by, and its noisy padding went unseen. At 0.5 an interface and
+    // a game of life more came out right on the tuning files, none fewer;
+    // at 0.3 as many; at 0.7 the interface was lost again.
+    float flatsame = 0.5f;
     // Noisy padding also differs from its left neighbour at least this
     // share as much as from the byte below: random bytes differ from every
     // other byte alike, a picture's little from their neighbours. A picture

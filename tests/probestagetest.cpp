@@ -654,6 +654,26 @@ double headerprior(const bytes &data, const zeroends &ends, int header)
     return priorscore(inmemory(data), fit, pixelsseen{}, ends, 1);
 }
 
+// A drawing of flat cells two rows high, black or white, with
+// padding of random bytes: the cells' edges make the bytes differ from the
+// row below half the time, by as much as random bytes do.
+bytes noisypaddedcells(int width, int height, int padding)
+{
+    static const unsigned char colours[2][3] = {{255, 255, 255}, {20, 20, 20}};
+    std::minstd_rand random(6);
+    bytes data;
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            const unsigned cell = static_cast<unsigned>((x / 5) * 7919 + (y / 2) * 104729);
+            const unsigned char *colour = colours[(cell ^ (cell >> 5)) % 2];
+            data.insert(data.end(), colour, colour + 3);
+        }
+        for (int k = 0; k < padding; k++)
+            data.push_back(static_cast<unsigned char>(random()));
+    }
+    return data;
+}
+
 TEST(probestagelayout, paddingofeverykindandtheheader)
 {
     struct fitcase {
@@ -665,6 +685,7 @@ TEST(probestagelayout, paddingofeverykindandtheheader)
         {"zeros", padded(301, 100, 54, 1, 0, false), 301, 54, 1},
         {"erasedflash", padded(350, 100, 0, 2, 0xff, false), 350, 0, 2},
         {"noise", padded(200, 100, 512, 13, 0, true), 200, 512, 13},
+        {"noise beside a busy drawing", noisypaddedcells(176, 144, 16), 176, 0, 16},
     };
     for (const fitcase &c : cases) {
         probesample sampled = inmemory(c.data);
