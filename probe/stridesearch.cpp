@@ -100,13 +100,17 @@ double finedepth(const float *profile, long long lag)
 
 // The smallest divisor of stride (or of a lag beside it, where the picture
 // repeats so exactly that the valley is flat) whose bytes are as alike as
-// the stride's and that dips half as deep itself; the stride when none is.
+// the stride's and that dips at all; the stride when none is. How deep the
+// divisor dips is not held against the stride's depth: the lags around a
+// stride many rows long are those rows down and a pixel or two aside, far
+// less alike in any picture than a pixel aside one row down, so a picture
+// that repeats every few rows (a carpet of squares) dips deeper at the
+// repeat than at the row that explains it.
 long long fundamental(const probesample &sampled, long long stride, workspace &work)
 {
     float *profile = work.lagdifference.data();
     const float here = profile[stride];
     const float level = around(profile, stride);
-    const double depth = finedepth(profile, stride);
     long long smallest = stride;
     for (long long beside = stride - aside; beside <= stride + aside; beside++) {
         for (long long parts = std::min(beside / tuning.minfundamental, tuning.maxharmonic); parts >= 2; parts--) {
@@ -120,7 +124,7 @@ long long fundamental(const probesample &sampled, long long stride, workspace &w
                 continue;
             measureagain(work.runs.data(), count, lag - neighbourhood, lag + neighbourhood, profile);
             bool alike = profile[lag] <= here + tuning.fundamentalslack * (level - here);
-            if (alike && finedepth(profile, lag) >= std::max(tuning.mindepth, depth / 2)) {
+            if (alike && finedepth(profile, lag) >= tuning.mindepth) {
                 smallest = lag;
                 break;
             }

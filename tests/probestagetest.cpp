@@ -1381,6 +1381,10 @@ TEST(probestagescoring, awindowisnotgreyinthewronglayout)
 // more than four times wider than tall.
 // - A Sierpinski carpet, 64 x 72 (ffmpeg's sierpinski, seed 676645862):
 //   alike three rows down as one, it was read 192 x 24.
+// - Another, 80 x 60 (ffmpeg's sierpinski, seed 1): as alike one row down
+//   as 3, 9 or 27, but a pixel aside, rows 27 apart are far less alike
+//   than the row below, so 27 rows dip more than twice as deep as one; the
+//   row was not taken for what explains them, and it was read 240 x 20.
 // - A cellular automaton whose rows are all alike, 88 x 70 (ffmpeg's
 //   cellauto, rule 220, seed 1734947026, started full): it was read
 //   176 x 35.
@@ -1397,6 +1401,7 @@ TEST(probestagescoring, drawingsandpatternsreadastheywerewritten)
         {"editorbeforezeros.raw", INTERPIXEL, 55, 27, 0, 3},
         {"greyconsolebehindnoise.raw", INTERPIXEL, 110, 96, 512, 0},
         {"carpet.raw", INTERPIXEL, 64, 72, 0, 0},
+        {"carpet80x60.raw", INTERPIXEL, 80, 60, 0, 0},
         {"cellauto.raw", INTERPIXEL, 88, 70, 0, 0},
     };
     for (const auto &c : cases) {
