@@ -92,9 +92,12 @@ bool fillunlikepadding(const layoutfit &fit, int fill)
 // the header its size leaves; the header that leaves black bands of one
 // height at the top and bottom; the header that whole rows and the fill the
 // input ends with (zeros or 0xff, less than a row of it) leave, where any
-// padding is unlike the fill; for rows whose header the bytes put a row or
-// more in, where the input ends in fill or random bytes, the rows from the
-// input's start, or for padded rows from the first row start the padding
+// padding is unlike the fill; for rows of no padding, no header (or just the
+// text label) where what whole rows leave after it is all fill: the run of
+// zeros takes in the picture's own black last pixels, and the header it
+// leaves falls short of a row by them; for rows whose header the bytes put a
+// row or more in, where the input ends in fill or random bytes, the rows from
+// the input's start, or for padded rows from the first row start the padding
 // leaves (a console's or an editor's lines of text are each as unlike the
 // row below as a header, and the fill runs on into a black bottom, or the
 // random bytes are found to within a block, so neither says where the last
@@ -137,6 +140,9 @@ void readstrides(const probesample &sampled, long long label, const dip *strides
                     list.add(withheader(fits[f], balanced, sampled.size));
                 if (beforefill >= label && beforefill <= INT_MAX && fillunlikepadding(fits[f], fillvalue))
                     list.add(withheader(fits[f], beforefill, sampled.size));
+                if (!sampled.streamcut && fits[f].g.rowskip == 0 && ends.fill >= minfill && ends.textlines == 0 &&
+                    label <= INT_MAX && (sampled.size - label) % stride <= ends.fill)
+                    list.add(withheader(fits[f], label, sampled.size));
                 if (endsinfillornoise && std::max<long long>(fits[f].g.headerskip, fits[f].changepoint) >= stride)
                     list.add(withheader(fits[f], fromstart(fits[f].g, label, stride), sampled.size));
                 if (zeros >= label && zeros <= INT_MAX)

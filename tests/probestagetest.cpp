@@ -1276,6 +1276,39 @@ TEST(probestagescoring, blackbandsofoneheightattopandbottom)
     }
 }
 
+// A cellular automaton of rule 109 from random cells, the row wrapping
+// round at its ends, white cells on black: its rows run on from one to the
+// next with no edge between them, and it changes at no clear row. Its last
+// pixel is black, before zeros that fill the input's last block; the run
+// of zeros the input ends with takes in that pixel, so the header that
+// whole rows and that run leave was three bytes short of a row, and the
+// rows that start with the input were not read: the zeros were taken for
+// a header.
+TEST(probestagescoring, zerofillafterablackpixel)
+{
+    const int width = 160, height = 120;
+    std::minstd_rand random(1);
+    std::vector<int> cells(width), next(width);
+    for (int &cell : cells)
+        cell = static_cast<int>(random() % 2);
+    bytes data;
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            data.insert(data.end(), 3, cells[static_cast<std::size_t>(x)] ? 255 : 0);
+            const int left = cells[static_cast<std::size_t>((x + width - 1) % width)];
+            const int right = cells[static_cast<std::size_t>((x + 1) % width)];
+            next[static_cast<std::size_t>(x)] = 109 >> (4 * left + 2 * cells[static_cast<std::size_t>(x)] + right) & 1;
+        }
+        cells.swap(next);
+    }
+    std::fill(data.end() - 3, data.end(), 0);
+    data.insert(data.end(), 200, 0);
+    const geometry g = firstreading(data);
+    EXPECT_EQ(g.width, width);
+    EXPECT_EQ(g.headerskip, 0);
+    EXPECT_EQ(g.height, height);
+}
+
 // A grey picture in component rows: its three rows of one picture row are
 // the same bytes, so a third of the stride is as alike as the stride. Only
 // the whole stride makes grey pixels, as grey data always does.
