@@ -37,10 +37,11 @@ void eachlagtotal(const unsigned char *const *runs, int count, long long first, 
     }
 }
 
-// Mean difference of the bytes lag apart, for every lag from 1 to lastlag.
-void lagprofile(const unsigned char *const *runs, int runcount, long long lastlag, float *profile)
+// Mean difference of the bytes lag apart, for every lag from firstlag to
+// lastlag.
+void lagprofile(const unsigned char *const *runs, int runcount, long long firstlag, long long lastlag, float *profile)
 {
-    eachlagtotal(runs, runcount, 1, lastlag, [&](long long lag, unsigned long long total) {
+    eachlagtotal(runs, runcount, firstlag, lastlag, [&](long long lag, unsigned long long total) {
         profile[lag] = static_cast<float>(static_cast<unsigned>(total)) / static_cast<float>(runcount * runbytes);
     });
 }
@@ -133,16 +134,24 @@ long long fundamental(const probesample &sampled, long long stride, workspace &w
     return smallest;
 }
 
-}  // namespace
-
-int findstrides(const probesample &sampled, long long laststride, workspace &work, dip *strides)
+// findstrides, with the quick profile of lags up to nearlags (none where 0)
+// taken on runs from all the sample but its last nearlags bytes.
+int stridesprofiled(const probesample &sampled, long long laststride, long long nearlags, workspace &work, dip *strides)
 {
     const unsigned char **runs = work.runs.data();
     float *profile = work.lagdifference.data();
-    int runcount = busiestruns(pickruns(sampled, laststride + neighbourhood, 8 * coarseruns, runs), runs);
+    int runcount = 0;
+    if (nearlags >= minstride) {
+        runcount = busiestruns(pickruns(sampled, nearlags + neighbourhood, 8 * coarseruns, runs), runs);
+        if (runcount == 0)
+            return 0;
+        lagprofile(runs, runcount, 1, nearlags + neighbourhood, profile);
+    }
+    const long long firstfar = nearlags >= minstride ? nearlags + neighbourhood + 1 : 1;
+    runcount = busiestruns(pickruns(sampled, laststride + neighbourhood, 8 * coarseruns, runs), runs);
     if (runcount == 0)
         return 0;
-    lagprofile(runs, runcount, laststride + neighbourhood, profile);
+    lagprofile(runs, runcount, firstfar, laststride + neighbourhood, profile);
 
     dip dips[maxdips];
     int dipcount = 0;
@@ -217,6 +226,24 @@ int findstrides(const probesample &sampled, long long laststride, workspace &wor
         }
     }
     return kept;
+}
+
+}  // namespace
+
+int findstrides(const probesample &sampled, long long laststride, workspace &work, dip *strides)
+{
+    const int kept = stridesprofiled(sampled, laststride, 0, work, strides);
+    // The longest strides need runs with two rows of room after them. In a
+    // short sample, whose longest stride is half of it, only its first
+    // half has that room, and the first half of a small picture can be
+    // flat ground (an icon's, a gradient's, its detail below). Where no
+    // stride showed there, the shorter lags are profiled again on runs
+    // from all the sample but the last of them. A longer sample leaves the
+    // longest stride room enough.
+    const long long nearlags = laststride / tuning.nearlagparts;
+    if (kept > 0 || laststride >= maxstride || nearlags < minstride)
+        return kept;
+    return stridesprofiled(sampled, laststride, nearlags, work, strides);
 }
 
 // A picture of flat rows (a gradient from top to bottom, horizontal bands)

@@ -107,6 +107,16 @@ struct probetuning {
     // no further above the stride's difference than this share of the way
     // up to the lags around the stride.
     double fundamentalslack = 0.25;
+    // Where a short sample showed no stride, its lags up to this part of
+    // the longest stride are profiled again on runs from all of it but its
+    // last such part (stridesearch.cpp): an icon, or a gradient whose
+    // detail lies in its lower half, showed none in its first half. From 2
+    // to 8, a drawing and a pattern more came out right on the tuning
+    // files, none fewer, and two 16-bit RGB frames more were named for
+    // what they are (at 3, one). Profiled so in every short sample, not
+    // only where no stride showed, five more came out right, but two
+    // frames of other pixel sizes were no longer named for what they are.
+    long long nearlagparts = 4;
     // A picture narrower than this (16 pixels) is seldom a raw file of its
     // own, while flat stretches of a drawing make short lags alike.
     long long minfundamental = 48;

@@ -471,6 +471,15 @@ bytes cells(int width, int height, int padding, unsigned seed)
     return out;
 }
 
+// A picture whose top half is flat ground, all its detail below (an icon
+// low on its canvas).
+bytes flattop(int width, int height, unsigned seed)
+{
+    bytes out = picture(width, height, seed);
+    std::fill(out.begin(), out.begin() + 3LL * width * (height / 2 + 1), 0xe8);
+    return out;
+}
+
 TEST(probestagestrides, thestrideandnotitsmultiple)
 {
     struct stridecase {
@@ -483,6 +492,7 @@ TEST(probestagestrides, thestrideandnotitsmultiple)
         {"bars", bands(352, 288, 1000), 1056},
         {"bandsofbars", bands(208, 366, 40), 624},
         {"flatcells", cells(856, 656, 7, 2), 2575},
+        {"detailbelowaflattop", flattop(96, 70, 4), 288},
     };
     for (const stridecase &c : cases) {
         probesample sampled = inmemory(c.data);
