@@ -99,6 +99,32 @@ double finedepth(const float *profile, long long lag)
     return std::max(dipdepth(profile, lag), roughdipdepth(profile, lag) / 4);
 }
 
+// Whether the lags of lag's colour bend at lag, and there alone, in bytes
+// of three colours: a smooth picture (a gradient) is nearly as alike a
+// pixel aside as a row below, so lag hardly dips, but a row below and a
+// pixel aside compares a pixel of each row with one at the other end of
+// the row above, and the lags of the same colour rise more steeply on one
+// side of lag than on the other. The bytes of other colours, a byte or two
+// aside, are far less alike than those of the same colour a pixel aside,
+// as they are not in a grey picture of one byte a pixel, whose lags bend
+// where its gradient runs along them.
+bool kinked(const float *profile, long long lag)
+{
+    auto bend = [&](long long at) {
+        const double mean = (profile[at - pixelaside] + profile[at + pixelaside]) / 2.0;
+        return mean > 0 ? (mean - profile[at]) / mean : 0.0;
+    };
+    const float samecolour = std::max(profile[lag - pixelaside], profile[lag + pixelaside]);
+    for (long long d : {1, 2})
+        if (std::min(profile[lag - d], profile[lag + d]) < tuning.othercolours * samecolour)
+            return false;
+    if (profile[lag] > std::min(profile[lag - pixelaside], profile[lag + pixelaside]))
+        return false;
+    const double here = bend(lag);
+    return here >= tuning.minbend && std::abs(bend(lag - pixelaside)) <= tuning.bendalone * here &&
+           std::abs(bend(lag + pixelaside)) <= tuning.bendalone * here;
+}
+
 // The smallest divisor of stride (or of a lag beside it, where the picture
 // repeats so exactly that the valley is flat) whose bytes are as alike as
 // the stride's and that dips at all; the stride when none is. How deep the
@@ -189,11 +215,18 @@ int stridesprofiled(const probesample &sampled, long long laststride, long long 
             if (profile[at] < profile[lowest])
                 lowest = at;
         double depth = finedepth(profile, lowest);
+        const long long bottom = lowest;
         if (depth < tuning.mindepth) {
             lowest = lag - pixelaside >= minstride && profile[lag - pixelaside] < profile[lag + pixelaside]
                          ? lag - pixelaside
                          : lag + pixelaside;
             depth = finedepth(profile, lowest);
+        }
+        // Where neither dips, a smooth picture's lags may still bend at
+        // the bottom: the least depth that counts.
+        if (depth < tuning.mindepth && kinked(profile, bottom)) {
+            lowest = bottom;
+            depth = tuning.mindepth;
         }
         // A smooth picture's diagonal can tie with the row below even over
         // many bytes; such a lag stays in, ranked lower, for the layouts

@@ -117,6 +117,23 @@ struct probetuning {
     // only where no stride showed, five more came out right, but two
     // frames of other pixel sizes were no longer named for what they are.
     long long nearlagparts = 4;
+    // A smooth gradient hardly dips at its stride, but the lags of the
+    // same colour bend there (stridesearch.cpp): where a dip of the quick
+    // profile does not dip when measured again, the lag that lies this share below the mean of the same colour's lags a
+    // pixel either side is a stride, where those two bend at most this
+    // share as much, and the bytes of other colours a byte or two aside
+    // differ this many times as much as those a pixel aside. Such a stride
+    // counts as dipping mindepth, the least that counts. At 0.1 two
+    // gradients of sparse colours and a linear gradient more came out right
+    // on the tuning files, none fewer; at 0.05, 0.07 and 0.15 two of them;
+    // at 0.2 none. The second share read them alike from 0.3 to 1. Without
+    // the bytes of other colours, a grey gradient of one byte a pixel,
+    // which bends its lags where it runs along them, was read as 37 pixels
+    // of three bytes (tests/data/greygradient.raw); at 1.5 as at 2, at 4 a
+    // pattern fewer.
+    double minbend = 0.1;
+    double bendalone = 0.5;
+    float othercolours = 2;
     // A picture narrower than this (16 pixels) is seldom a raw file of its
     // own, while flat stretches of a drawing make short lags alike.
     long long minfundamental = 48;

@@ -480,6 +480,23 @@ bytes flattop(int width, int height, unsigned seed)
     return out;
 }
 
+// A smooth gradient from dark blue to brick red, slanting a little: nearly
+// as alike a pixel aside as a row below.
+bytes slantedgradient(int width, int height)
+{
+    const double from[3] = {10, 8, 71}, to[3] = {188, 69, 62};
+    const double across = std::sin(-0.2), down = std::cos(-0.2);
+    const double low = across * (width - 1), high = down * (height - 1);
+    bytes out;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            const double t = (y * down + x * across - low) / (high - low);
+            for (int c = 0; c < 3; c++)
+                out.push_back(static_cast<unsigned char>(std::lround(from[c] * (1 - t) + to[c] * t)));
+        }
+    return out;
+}
+
 TEST(probestagestrides, thestrideandnotitsmultiple)
 {
     struct stridecase {
@@ -493,6 +510,7 @@ TEST(probestagestrides, thestrideandnotitsmultiple)
         {"bandsofbars", bands(208, 366, 40), 624},
         {"flatcells", cells(856, 656, 7, 2), 2575},
         {"detailbelowaflattop", flattop(96, 70, 4), 288},
+        {"slantedgradient", slantedgradient(120, 80), 360},
     };
     for (const stridecase &c : cases) {
         probesample sampled = inmemory(c.data);
@@ -501,6 +519,17 @@ TEST(probestagestrides, thestrideandnotitsmultiple)
         ASSERT_GE(findstrides(sampled, laststrideof(sampled), work, strides), 1) << c.name;
         EXPECT_EQ(strides[0].lag, c.stride) << c.name;
     }
+}
+
+// A grey gradient of one byte a pixel bends its lags where it runs along
+// them, a row below and some pixels aside, as a colour gradient bends them
+// at its stride; but there its neighbouring bytes are as alike as those
+// three apart, and it is no picture of three-byte pixels. (ffmpeg's linear
+// gradients at 120 x 40, as grey.)
+TEST(probestagestrides, agreygradientbendsnorowofpixels)
+{
+    geometry candidates[maxcandidates];
+    EXPECT_EQ(findgeometries(inmemory(testdata("greygradient.raw")), candidates), 0);
 }
 
 // A cross-hatch tiled every eight pixels, in component rows: the bytes
