@@ -119,9 +119,10 @@ struct probetuning {
     long long nearlagparts = 4;
     // A smooth gradient hardly dips at its stride, but the lags of the
     // same colour bend there (stridesearch.cpp): where a dip of the quick
-    // profile does not dip when measured again, the lag that lies this share below the mean of the same colour's lags a
-    // pixel either side is a stride, where those two bend at most this
-    // share as much, and the bytes of other colours a byte or two aside
+    // profile does not dip when measured again, the lag that lies this
+    // share below the mean of the same colour's lags a pixel either side
+    // is a stride, where those two bend at most this second share as
+    // much, and the bytes of other colours a byte or two aside
     // differ this many times as much as those a pixel aside. Such a stride
     // counts as dipping mindepth, the least that counts. At 0.1 two
     // gradients of sparse colours and a linear gradient more came out right
@@ -241,10 +242,10 @@ struct probetuning {
     // Where a row of whole pixels and a few bytes more ends in one value,
     // the picture may be narrower, a multiple of this many pixels, and padded
     // the more: the probe offers that reading beside the exact fit's.
-    // Of the tuning files' widths, three in four are a multiple of 4. At 4, four drawings and a
-    // test pattern more came out right on the tuning files (a white or
-    // framed right edge before padding of its value), none fewer; at 2
-    // two of them fewer, at 8 three.
+    // Widths of pictures are often round. At 4, four drawings and a test
+    // pattern more came out right on the tuning files (a white or framed
+    // right edge before padding of its value), none fewer; at 2 two of
+    // them fewer, at 8 three.
     long long roundpixels = 4;
 
     // The steps from byte to byte a third of a row apart differ less than
