@@ -160,9 +160,50 @@ long long fundamental(const probesample &sampled, long long stride, workspace &w
     return smallest;
 }
 
+// A dip of the quick profile measured again, over up to fineruns runs
+// (only the busiest of them where busyonly); only its neighbourhood of the
+// profile is measured. In a valley of lags the quick profile may have put
+// the bottom a lag or two aside: the lowest of those is taken. On the
+// busiest runs of a drawing of flat cells, whose edges slant, it may have
+// put it a pixel aside: where the lag found does not dip, the lower of
+// those a pixel aside is asked. Depth 0 where none dips.
+dip remeasured(const probesample &sampled, long long lag, long long laststride, bool busyonly, workspace &work)
+{
+    const unsigned char **runs = work.runs.data();
+    float *profile = work.lagdifference.data();
+    int count = pickruns(sampled, lag + pixelaside + neighbourhood, fineruns, runs);
+    if (busyonly)
+        count = busiestruns(count, runs);
+    if (count == 0 || lag + pixelaside > laststride)
+        return {lag, 0};
+    measureagain(runs, count, std::max(minstride, lag - pixelaside) - neighbourhood, lag + pixelaside + neighbourhood,
+                 profile);
+    long long lowest = lag;
+    for (long long at = std::max(minstride, lag - aside); at <= lag + aside; at++)
+        if (profile[at] < profile[lowest])
+            lowest = at;
+    double depth = finedepth(profile, lowest);
+    const long long bottom = lowest;
+    if (depth < tuning.mindepth) {
+        lowest = lag - pixelaside >= minstride && profile[lag - pixelaside] < profile[lag + pixelaside] ? lag - pixelaside
+                                                                                                       : lag + pixelaside;
+        depth = finedepth(profile, lowest);
+    }
+    // Where neither dips, a smooth picture's lags may still bend at the
+    // bottom: the least depth that counts.
+    if (depth < tuning.mindepth && kinked(profile, bottom))
+        return {bottom, tuning.mindepth};
+    // A smooth picture's diagonal can tie with the row below even over
+    // many bytes; such a lag stays in, ranked lower, for the layouts to
+    // settle.
+    return {lowest, depth < tuning.mindepth ? 0 : depth};
+}
+
 // findstrides, with the quick profile of lags up to nearlags (none where 0)
-// taken on runs from all the sample but its last nearlags bytes.
-int stridesprofiled(const probesample &sampled, long long laststride, long long nearlags, workspace &work, dip *strides)
+// taken on runs from all the sample but its last nearlags bytes, and each
+// dip measured again on the busiest runs alone where busyonly.
+int stridesprofiled(const probesample &sampled, long long laststride, long long nearlags, bool busyonly, workspace &work,
+                    dip *strides)
 {
     const unsigned char **runs = work.runs.data();
     float *profile = work.lagdifference.data();
@@ -195,46 +236,13 @@ int stridesprofiled(const probesample &sampled, long long laststride, long long 
             *shallowest = {lag, depth};
     }
 
-    // Each dip again, over up to fineruns runs; only its neighbourhood of
-    // the profile is measured. In a valley of lags the quick profile may
-    // have put the bottom a lag or two aside: the lowest of those is taken.
-    // On the busiest runs of a drawing of flat cells, whose edges slant, it
-    // may have put it a pixel aside: where the lag found does not dip, the
-    // lower of those a pixel aside is asked.
+    // Each dip again, over many more bytes.
     dip found[maxdips];
     int foundcount = 0;
     for (int i = 0; i < dipcount; i++) {
-        long long lag = dips[i].lag;
-        int count = pickruns(sampled, lag + pixelaside + neighbourhood, fineruns, runs);
-        if (count == 0 || lag + pixelaside > laststride)
-            continue;
-        measureagain(runs, count, std::max(minstride, lag - pixelaside) - neighbourhood, lag + pixelaside + neighbourhood,
-                     profile);
-        long long lowest = lag;
-        for (long long at = std::max(minstride, lag - aside); at <= lag + aside; at++)
-            if (profile[at] < profile[lowest])
-                lowest = at;
-        double depth = finedepth(profile, lowest);
-        const long long bottom = lowest;
-        if (depth < tuning.mindepth) {
-            lowest = lag - pixelaside >= minstride && profile[lag - pixelaside] < profile[lag + pixelaside]
-                         ? lag - pixelaside
-                         : lag + pixelaside;
-            depth = finedepth(profile, lowest);
-        }
-        // Where neither dips, a smooth picture's lags may still bend at
-        // the bottom: the least depth that counts.
-        if (depth < tuning.mindepth && kinked(profile, bottom)) {
-            lowest = bottom;
-            depth = tuning.mindepth;
-        }
-        // A smooth picture's diagonal can tie with the row below even over
-        // many bytes; such a lag stays in, ranked lower, for the layouts
-        // to settle.
-        if (depth < tuning.mindepth)
-            continue;
-        if (!holdsstride(found, foundcount, lowest))
-            found[foundcount++] = {lowest, depth};
+        const dip again = remeasured(sampled, dips[i].lag, laststride, busyonly, work);
+        if (again.depth > 0 && !holdsstride(found, foundcount, again.lag))
+            found[foundcount++] = again;
     }
     std::sort(found, found + foundcount, [](const dip &a, const dip &b) { return a.depth > b.depth; });
 
@@ -265,7 +273,7 @@ int stridesprofiled(const probesample &sampled, long long laststride, long long 
 
 int findstrides(const probesample &sampled, long long laststride, workspace &work, dip *strides)
 {
-    const int kept = stridesprofiled(sampled, laststride, 0, work, strides);
+    int kept = stridesprofiled(sampled, laststride, 0, false, work, strides);
     // The longest strides need runs with two rows of room after them. In a
     // short sample, whose longest stride is half of it, only its first
     // half has that room, and the first half of a small picture can be
@@ -274,9 +282,17 @@ int findstrides(const probesample &sampled, long long laststride, workspace &wor
     // from all the sample but the last of them. A longer sample leaves the
     // longest stride room enough.
     const long long nearlags = laststride / tuning.nearlagparts;
-    if (kept > 0 || laststride >= maxstride || nearlags < minstride)
-        return kept;
-    return stridesprofiled(sampled, laststride, nearlags, work, strides);
+    if (kept == 0 && laststride < maxstride && nearlags >= minstride)
+        kept = stridesprofiled(sampled, laststride, nearlags, false, work, strides);
+    // Where no stride showed on all the runs, the dips are asked again on
+    // the busiest runs alone: a strip of a diagram whose lines slant gently
+    // across a pale ground is as unlike itself a row below as a pixel aside
+    // over most of its bytes, which bury the dip its strokes running
+    // straight down make. Only then: a picture whose stride shows on all
+    // its bytes is judged on all of them.
+    if (kept == 0)
+        kept = stridesprofiled(sampled, laststride, 0, true, work, strides);
+    return kept;
 }
 
 // A picture of flat rows (a gradient from top to bottom, horizontal bands)

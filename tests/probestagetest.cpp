@@ -497,6 +497,41 @@ bytes slantedgradient(int width, int height)
     return out;
 }
 
+// A strip of a diagram a few dozen rows high: lines two rows thick that
+// slant gently across a pale ground, and a few flat boxes of dark upright
+// strokes. A line a row below lies some thirty pixels aside, as unlike its
+// own pixel below as a pixel aside, so over most of the bytes the row
+// hardly dips; only the strokes, on the busiest runs, run straight down.
+bytes slantinglines(int width, int height, unsigned seed)
+{
+    std::minstd_rand random(seed);
+    auto below = [&](int most) { return static_cast<int>(random() % static_cast<unsigned>(most)); };
+    bytes out;
+    for (int k = 0; k < width * height; k++)
+        out.insert(out.end(), {245, 251, 247});
+    auto paint = [&](int x, int y, const unsigned char *rgb) {
+        if (x >= 0 && x < width && y >= 0 && y < height)
+            std::copy(rgb, rgb + 3, out.begin() + 3 * (static_cast<std::ptrdiff_t>(y) * width + x));
+    };
+    const unsigned char stroke[3] = {51, 51, 51}, line[3] = {85, 85, 85};
+    for (int box = 0; box < 4; box++) {
+        const int boxwidth = 40 + below(80), boxheight = 4 + below(3), left = below(width - boxwidth), top = below(height - boxheight);
+        const unsigned char fill[3] = {static_cast<unsigned char>(random()), static_cast<unsigned char>(random()),
+                                       static_cast<unsigned char>(random())};
+        for (int y = top; y < top + boxheight; y++)
+            for (int x = left; x < left + boxwidth; x++)
+                paint(x, y, (x - left) % 4 == 3 && x < left + boxwidth / 2 && y > top && y < top + boxheight - 1 ? stroke : fill);
+    }
+    for (int drawn = 0; drawn < 6; drawn++) {
+        const int from = below(width / 4), to = width - 1 - below(width / 4), top = below(height / 2);
+        const int drop = height / 3 + below(height / 6);
+        for (int x = from; x < to; x++)
+            for (int thick = 0; thick < 2; thick++)
+                paint(x, top + drop * (x - from) / (to - from) + thick, line);
+    }
+    return out;
+}
+
 TEST(probestagestrides, thestrideandnotitsmultiple)
 {
     struct stridecase {
@@ -511,6 +546,7 @@ TEST(probestagestrides, thestrideandnotitsmultiple)
         {"flatcells", cells(856, 656, 7, 2), 2575},
         {"detailbelowaflattop", flattop(96, 70, 4), 288},
         {"slantedgradient", slantedgradient(120, 80), 360},
+        {"slantinglinesonastrip", slantinglines(869, 38, 1), 2607},
     };
     for (const stridecase &c : cases) {
         probesample sampled = inmemory(c.data);
