@@ -163,6 +163,9 @@ struct dip {
 
 inline constexpr int maxdips = 48;
 inline constexpr int maxstrides = 4;
+// Self-similar roots offered beyond them (stridesearch.cpp): at 2 no
+// tuning file's line moved.
+inline constexpr int maxselfsimilar = 1;
 
 // Whether lag is among the first count strides.
 inline bool holdsstride(const dip *strides, int count, long long lag)

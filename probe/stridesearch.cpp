@@ -199,6 +199,62 @@ dip remeasured(const probesample &sampled, long long lag, long long laststride, 
     return {lowest, depth < tuning.mindepth ? 0 : depth};
 }
 
+// How far lag falls below the lags two pixels away, where it comes near
+// those a pixel or less aside (as roughdipdepth, but lags of other
+// colours may tie with it): the bottom of a valley a pixel wide, which a
+// picture of slanting black and white edges makes as alike a pixel aside.
+double valleydepth(const float *profile, long long lag)
+{
+    const float here = profile[lag];
+    for (long long d = 1; d <= pixelaside; d++)
+        if (here > tuning.samecolourslack * std::min(profile[lag - d], profile[lag + d]))
+            return 0;
+    const float farther = std::min(profile[lag - 2 * pixelaside], profile[lag + 2 * pixelaside]);
+    return farther > 0 && here < farther ? (farther - here) / farther : 0;
+}
+
+// The largest whole divisor of stride that dips, whose bytes are less
+// alike than the stride's but nearly as alike, measured against what
+// random bytes differ by; 0 where none is. here: the stride's difference.
+long long lessalikedivisor(const probesample &sampled, long long stride, double here, double random, workspace &work)
+{
+    float *profile = work.lagdifference.data();
+    for (long long parts = 2; parts <= std::min(stride / tuning.minfundamental, tuning.maxharmonic); parts++) {
+        if (stride % parts != 0)
+            continue;
+        const long long lag = stride / parts;
+        const int count = pickruns(sampled, lag + neighbourhood, divisorruns, work.runs.data());
+        if (count == 0)
+            continue;
+        measureagain(work.runs.data(), count, lag - neighbourhood, lag + neighbourhood, profile);
+        if (profile[lag] >= here && profile[lag] <= here + tuning.selfsimilarslack * (random - here) &&
+            std::max(finedepth(profile, lag), valleydepth(profile, lag) / 4) >= tuning.mindepth)
+            return lag;
+    }
+    return 0;
+}
+
+// The row of a self-similar picture (a fractal triangle, a carpet) whose
+// deepest stride is some rows long, with that stride's profile measured:
+// such a picture is more alike two or four rows down than one, so its own
+// row is not as alike as the stride by the valleys' measure (fundamental)
+// and its valley is shallow, but by the bytes' own it is all but as alike,
+// and each halving or third of the stride less alike again. The divisors
+// are followed down while they are: a divisor more alike than the lag it
+// divides is a repeat across the row (a checkerboard's squares), which
+// fundamental has taken, and the bytes cannot tell from the width.
+long long selfsimilarroot(const probesample &sampled, long long stride, double random, workspace &work)
+{
+    long long root = stride;
+    double here = work.lagdifference[static_cast<std::size_t>(stride)];
+    for (long long lag = lessalikedivisor(sampled, root, here, random, work); lag > 0;
+         lag = lessalikedivisor(sampled, root, here, random, work)) {
+        root = lag;
+        here = work.lagdifference[static_cast<std::size_t>(lag)];
+    }
+    return root;
+}
+
 // findstrides, with the quick profile of lags up to nearlags (none where 0)
 // taken on runs from all the sample but its last nearlags bytes, and each
 // dip measured again on the busiest runs alone where busyonly.
@@ -253,6 +309,7 @@ int stridesprofiled(const probesample &sampled, long long laststride, long long 
     // that repeats across a row as well (a checkerboard) makes a divisor
     // as alike as the row, and the scoring tells them apart.
     int kept = 0;
+    bool unexplained[maxstrides] = {};  // kept as found, no divisor as alike
     for (int i = 0; i < foundcount && kept < maxstrides; i++) {
         measureagain(runs, pickruns(sampled, found[i].lag + neighbourhood, fineruns, runs),
                      found[i].lag - neighbourhood, found[i].lag + neighbourhood, profile);
@@ -262,9 +319,25 @@ int stridesprofiled(const probesample &sampled, long long laststride, long long 
             bool multiple = false;
             for (int k = 0; k < kept; k++)
                 multiple = multiple || candidate % strides[k].lag == 0;
-            if ((!multiple || (candidate == lag && root != lag)) && kept < maxstrides)
+            if ((!multiple || (candidate == lag && root != lag)) && kept < maxstrides) {
+                unexplained[kept] = root == lag;
                 strides[kept++] = {candidate, found[i].depth};
+            }
         }
+    }
+    // After them, where room is left, the self-similar root of each stride
+    // that no divisor explained: the scoring weighs it against the stride.
+    const double random = randomdifference(sampled);
+    const int explained = kept;
+    for (int k = 0; k < explained && kept < maxstrides + maxselfsimilar; k++) {
+        if (!unexplained[k])
+            continue;
+        const long long lag = strides[k].lag;
+        measureagain(runs, pickruns(sampled, lag + neighbourhood, fineruns, runs), lag - neighbourhood,
+                     lag + neighbourhood, profile);
+        const long long root = selfsimilarroot(sampled, lag, random, work);
+        if (!holdsstride(strides, kept, root))
+            strides[kept++] = {root, strides[k].depth};
     }
     return kept;
 }

@@ -107,6 +107,16 @@ struct probetuning {
     // no further above the stride's difference than this share of the way
     // up to the lags around the stride.
     double fundamentalslack = 0.25;
+    // A divisor of a stride that no divisor explains is offered beside it,
+    // for the scoring to weigh, where its bytes are no further above the
+    // stride's difference than this share of the way up to what random
+    // bytes differ by (selfsimilarroot): a self-similar triangle's row is
+    // 0.06 of the way up from two rows down, and that 0.09 from four. At
+    // 0.15 three triangles and a checkerboard more came out right on the
+    // tuning files, none fewer; at 0.1 three of them fewer; at 0.2 and 0.25
+    // a checkerboard fewer, and first lines claiming 90% or more were
+    // right less often.
+    double selfsimilarslack = 0.15;
     // Where a short sample showed no stride, its lags up to this part of
     // the longest stride are profiled again on runs from all of it but its
     // last such part (stridesearch.cpp): an icon, or a gradient whose

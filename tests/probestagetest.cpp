@@ -557,6 +557,30 @@ TEST(probestagestrides, thestrideandnotitsmultiple)
     }
 }
 
+// A self-similar triangle, light where a pixel's column and row share no
+// bit: its rows are more alike two, four and eight rows apart than one,
+// and the stride it dips deepest at is some rows long, whose divisors are
+// not as alike as it. Its own row is offered beside them.
+TEST(probestagestrides, aselfsimilartriangleatitsownrow)
+{
+    struct trianglecase {
+        int width, height, shift;  // shift: of the columns and rows counted
+    };
+    const trianglecase cases[] = {{32, 38, 0}, {78, 40, 1}};
+    for (const trianglecase &c : cases) {
+        bytes rgb;
+        for (int y = 0; y < c.height; y++)
+            for (int x = 0; x < c.width; x++)
+                for (unsigned char b : ((x + c.shift) & (y + c.shift)) == 0 ? bytes{0xf0, 0xe8, 0xff} : bytes{0x10, 0x20, 0x08})
+                    rgb.push_back(b);
+        probesample sampled = inmemory(rgb);
+        workspace work = makeworkspace(laststrideof(sampled));
+        dip strides[maxdips];
+        const int count = findstrides(sampled, laststrideof(sampled), work, strides);
+        EXPECT_TRUE(holdsstride(strides, count, 3 * c.width)) << c.width;
+    }
+}
+
 // A grey gradient of one byte a pixel bends its lags where it runs along
 // them, a row below and some pixels aside, as a colour gradient bends them
 // at its stride; but there its neighbouring bytes are as alike as those
