@@ -309,7 +309,7 @@ int stridesprofiled(const probesample &sampled, long long laststride, long long 
     // that repeats across a row as well (a checkerboard) makes a divisor
     // as alike as the row, and the scoring tells them apart.
     int kept = 0;
-    bool unexplained[maxstrides] = {};  // kept as found, no divisor as alike
+    bool roots[maxstrides] = {};  // kept as the lag that explains a stride
     for (int i = 0; i < foundcount && kept < maxstrides; i++) {
         measureagain(runs, pickruns(sampled, found[i].lag + neighbourhood, fineruns, runs),
                      found[i].lag - neighbourhood, found[i].lag + neighbourhood, profile);
@@ -320,17 +320,20 @@ int stridesprofiled(const probesample &sampled, long long laststride, long long 
             for (int k = 0; k < kept; k++)
                 multiple = multiple || candidate % strides[k].lag == 0;
             if ((!multiple || (candidate == lag && root != lag)) && kept < maxstrides) {
-                unexplained[kept] = root == lag;
+                roots[kept] = candidate == root;
                 strides[kept++] = {candidate, found[i].depth};
             }
         }
     }
-    // After them, where room is left, the self-similar root of each stride
-    // that no divisor explained: the scoring weighs it against the stride.
+    // After them, in maxselfsimilar places more, the self-similar root of
+    // each lag that explains a stride: that lag is many rows of a
+    // self-similar picture where its rows are alike a multiple of its
+    // repeat down (a triangle 58 pixels wide dipped deepest at 928 pixels,
+    // explained by 464). The scoring weighs the root against the strides.
     const double random = randomdifference(sampled);
     const int explained = kept;
     for (int k = 0; k < explained && kept < maxstrides + maxselfsimilar; k++) {
-        if (!unexplained[k])
+        if (!roots[k])
             continue;
         const long long lag = strides[k].lag;
         measureagain(runs, pickruns(sampled, lag + neighbourhood, fineruns, runs), lag - neighbourhood,
