@@ -1247,8 +1247,13 @@ bool zerorowsontop(const geometry &g, const zeroends &ends)
 
 long long zeroheader(const zeroends &ends, long long stride, long long size)
 {
-    if (ends.top < stride || stride <= 0)
+    if (stride <= 0 || ends.top < tuning.zeroheaderbytes)
         return -1;
+    // Under a row, no row start in step with the size lies in them, and
+    // the rows from the start of the random bytes or fill after the
+    // picture took the header's zeros for black at the picture's top.
+    if (ends.top < stride)
+        return ends.top;
     const long long r = size % stride;
     return ends.top < r ? -1 : r + (ends.top - r) / stride * stride;
 }

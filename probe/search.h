@@ -361,8 +361,9 @@ long long balancedheader(const zeroends &ends, long long stride, long long size)
 bool zerorowsontop(const geometry &g, const zeroends &ends);
 
 // The header of zeros that takes in all the zeros at the input's start
-// but part of a row, with as many rows as the input holds after it; -1
-// where the zeros are shorter than a row.
+// but part of a row, with as many rows as the input holds after it; all of
+// them where they are shorter than a row but zeroheaderbytes or more (a
+// header of zeros ends where they do); -1 where they are fewer.
 long long zeroheader(const zeroends &ends, long long stride, long long size);
 
 // Whether the bytes at phases from up to from + length of the period hold

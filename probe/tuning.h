@@ -540,7 +540,10 @@ struct probetuning {
     // A header of zeros (at least zeroheaderbytes of them) ends where they
     // do: a header that runs fewer than zeroheaderbytes on takes the
     // picture's first bytes for its own. A photograph of the tuning files
-    // came out right for it; -1 reads them alike.
+    // came out right for it; -1 reads them alike. Zeros as many as this,
+    // but under a row, are offered as a header of their own
+    // (geometrysearch.cpp): seven tuning files more came out right, none
+    // fewer.
     long long zeroheaderbytes = 16;
     double pastzeroheader = -0.5;
     // Three-byte pixels or component rows showed in the bytes

@@ -1612,6 +1612,43 @@ TEST(probestagescoring, aheaderofzerosendswiththem)
     EXPECT_GT(headerprior(data, ends, 100), headerprior(data, ends, 106));
 }
 
+// Colour bars at 75% over a strip of bars in reverse and a bottom of
+// dark blue, white, purple and black, each pixel written blue, red,
+// green: the bars' last, blue, ends their rows in two zeros.
+bytes colourbars(int width, int height)
+{
+    const unsigned char top[7][3] = {{191, 191, 191}, {191, 191, 0}, {0, 191, 191}, {0, 191, 0},
+                                     {191, 0, 191},   {191, 0, 0},   {0, 0, 191}};
+    const unsigned char strip[7][3] = {{0, 0, 191}, {0, 0, 0}, {191, 0, 191}, {0, 0, 0},
+                                       {0, 191, 191}, {0, 0, 0}, {191, 191, 191}};
+    const unsigned char bottom[4][3] = {{0, 33, 76}, {255, 255, 255}, {50, 0, 106}, {0, 0, 0}};
+    bytes out;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            const unsigned char *rgb = y < height * 2 / 3   ? top[x * 7 / width]
+                                       : y < height * 3 / 4 ? strip[x * 7 / width]
+                                                            : bottom[std::min(x * 6 / width, 3)];
+            out.insert(out.end(), {rgb[2], rgb[0], rgb[1]});
+        }
+    return out;
+}
+
+// A header of zeros shorter than a row, before colour bars and zeros that
+// do not fill a row: the header ends where its zeros do. No reading ended
+// there, the zeros being under a row: the bars were read from the input's
+// start, the header's zeros taken for black in their first row.
+TEST(probestagescoring, aheaderofzerosshorterthanarowendswiththem)
+{
+    bytes data(61, 0);
+    const bytes bars = colourbars(160, 120);
+    data.insert(data.end(), bars.begin(), bars.end());
+    data.resize(data.size() + 363, 0);
+    const geometry g = firstreading(data);
+    EXPECT_EQ(g.width, 160);
+    EXPECT_EQ(g.height, 120);
+    EXPECT_EQ(g.headerskip, 61);
+}
+
 // A device's header: a magic word and a few fields, then zeros to the end
 // of its block, before a picture of a few rows under a dark sky. Its zeros
 // are a header of zeros as much as those a file starts with: the picture
