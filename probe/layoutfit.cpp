@@ -278,13 +278,17 @@ bool planrow(const phaseprofile &p, const layout &l, workspace &work, bool const
 
 // How unlike the byte at row is to the byte a row away (shift: down or
 // up), its difference counted up to cap, less what picture bytes differ
-// by. A byte of fill among fill, on both sides and a row away, counts
-// nothing: a header of zeros, or fill of 0xff after the last row, longer
-// than a row is as like itself a row on as a picture is, and must not
-// pass for one.
+// by. A byte of fill a row away from fill counts nothing: a header of
+// zeros, or fill of 0xff after the last row, longer than a row is as like
+// itself a row on as a picture is, and must not pass for one; and a
+// header's last zeros over a black pixel's (the last of colour bars,
+// whose blue ends in two zeros) are as like as a picture's, and placed
+// the header's end short of its zeros. Counted so whatever lies beside
+// them, not only among fill, three tuning files more came out right,
+// none fewer.
 float unlikeness(const unsigned char *row, long long shift, int fill, float threshold, float cap)
 {
-    if (row[0] == fill && row[shift] == fill && row[-1] == fill && row[1] == fill)
+    if (row[0] == fill && row[shift] == fill)
         return 0;
     return std::min(static_cast<float>(std::abs(row[0] - row[shift])), cap) - threshold;
 }
@@ -321,6 +325,24 @@ changefound changepoint(const double *sums, long long count, long long first, lo
     return best;
 }
 
+// Where the change lands at the end of a run of zeros (a header of zeros,
+// or of fields that ends in zeros), the zeros after it that lie over zeros
+// a row below say nothing (unlikeness): the header takes them in, to where
+// the bytes say something again.
+long long pastzeros(const probewindow &first, const double *sums, long long header, long long end)
+{
+    if (first.offset != 0 || header <= 0 || header >= first.length)
+        return header;
+    long long run = 0;
+    while (run < header && first.bytes[header - 1 - run] == 0)
+        run++;
+    if (run < std::min(header, tuning.zeroheaderbytes))
+        return header;
+    while (header < end && first.bytes[header] == 0 && sums[header + 1] == sums[header])
+        header++;
+    return header;
+}
+
 // The header. Padding fixes where rows start; without it, where the left
 // edge of the picture seems to be, or where rows would start if they ran to
 // the end of the input, places it exactly, unless that falls far from where
@@ -349,6 +371,7 @@ long long findheader(const probesample &sampled, const layout &l, const rowplan 
         return placed.header;
     }
     changefound anywhere = changepoint(sums, end, label, 1);
+    anywhere.header = pastzeros(first, sums, anywhere.header, end);
     fit.changepoint = anywhere.header;
     fit.changescore = anywhere.score;
     changefound best = {anywhere.header, -1e300};

@@ -1521,6 +1521,11 @@ TEST(probestagescoring, awindowisnotgreyinthewronglayout)
 // - A cellular automaton whose rows are all alike, 88 x 70 (ffmpeg's
 //   cellauto, rule 220, seed 1734947026, started full): it was read
 //   176 x 35.
+// - Colour bars, 64 x 48 (ffmpeg's smptebars, each pixel written blue,
+//   red, green) behind 29 zeros, with 90 zeros after them: each row ends
+//   in the last bar's blue, two zeros a row below the header's last two,
+//   which said nothing of where the header ends, yet counted as bytes like
+//   the row below, and the header was read two bytes short.
 TEST(probestagescoring, drawingsandpatternsreadastheywerewritten)
 {
     const struct {
@@ -1536,6 +1541,7 @@ TEST(probestagescoring, drawingsandpatternsreadastheywerewritten)
         {"carpet.raw", INTERPIXEL, 64, 72, 0, 0},
         {"carpet80x60.raw", INTERPIXEL, 80, 60, 0, 0},
         {"cellauto.raw", INTERPIXEL, 88, 70, 0, 0},
+        {"smptebarsbehindzeros.raw", INTERPIXEL, 64, 48, 29, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
