@@ -782,6 +782,21 @@ bool roundwidthsplit(const probesample &sampled, const layout &l, const layoutfi
     return true;
 }
 
+// Whether every byte of the padding from phase first, length long, is
+// zeros in nearly every row: the stretch that explains the most zeros
+// (findpadding) can take in bytes of the picture that are zeros in most
+// rows only (a test pattern's dark left edge) or in none (the colour bars
+// beside a black one), and such padding is not seen to be zeros. Seen
+// only where all of it is, a test pattern more came out right on the
+// tuning files, none fewer.
+bool allzeros(const phaseprofile &p, const layout &l, long long first, long long length)
+{
+    for (long long k = 0; k < length; k++)
+        if (!lookslikepadding(p, (first + k) % l.period, ZEROPADDING))
+            return false;
+    return true;
+}
+
 // The header and height of a plan: a reading of the layout.
 bool readplan(const probesample &sampled, const layout &l, workspace &work, phaseprofile &p, rowplan &plan,
               bool replan, long long label, layoutfit &fit)
@@ -811,7 +826,8 @@ bool readplan(const probesample &sampled, const layout &l, workspace &work, phas
     const long long at = firstfrom(std::max(header, top.offset), first, l.period) - top.offset;
     fit.paddingvalue = fit.paddingonevalue && at < top.length ? top.bytes[at] : -1;
     fit.paddingapart = (fit.paddingonevalue && standsapart(sampled, l, first, pad, tuning.apartrows)) ||
-                       (plan.padding == ZEROPADDING && standsapart(sampled, l, first, pad, tuning.zeroapartrows));
+                       (plan.padding == ZEROPADDING && allzeros(p, l, first, pad) &&
+                        standsapart(sampled, l, first, pad, tuning.zeroapartrows));
     return setgeometry(sampled, l, plan.pixelbytes, header, height, fit.g);
 }
 

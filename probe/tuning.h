@@ -215,7 +215,8 @@ struct probetuning {
     // Constant padding stands apart from the picture where the bytes on
     // both sides of it differ from its value in this share of the rows.
     float apartrows = 0.9f;
-    // Padding of zeros counts as seen only where the picture's bytes on
+    // Padding of zeros counts as seen only where all its bytes are zeros
+    // (layoutfit.cpp) and the picture's bytes on
     // both sides of it are not zeros in this share of the rows at least: a
     // black ground (a console's, beyond its lines of text; a cellular
     // pattern's) runs into zeros of any width. A letterbox's black bands

@@ -1526,6 +1526,10 @@ TEST(probestagescoring, awindowisnotgreyinthewronglayout)
 //   in the last bar's blue, two zeros a row below the header's last two,
 //   which said nothing of where the header ends, yet counted as bytes like
 //   the row below, and the header was read two bytes short.
+// - A test pattern, 146 x 32 (ffmpeg's testsrc, frame 42) behind 138 bytes
+//   of text: its left edge is dark, its first bytes zeros in most rows but
+//   not nearly all, and a pixel of them was taken for padding of zeros,
+//   seen as such, at the end of rows 145 pixels wide.
 TEST(probestagescoring, drawingsandpatternsreadastheywerewritten)
 {
     const struct {
@@ -1542,6 +1546,7 @@ TEST(probestagescoring, drawingsandpatternsreadastheywerewritten)
         {"carpet80x60.raw", INTERPIXEL, 80, 60, 0, 0},
         {"cellauto.raw", INTERPIXEL, 88, 70, 0, 0},
         {"smptebarsbehindzeros.raw", INTERPIXEL, 64, 48, 29, 0},
+        {"testsrcbehindtext.raw", INTERPIXEL, 146, 32, 138, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
