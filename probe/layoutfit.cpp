@@ -917,9 +917,8 @@ namespace {
 // this many before them: a picture repeats some colour within two pixels.
 constexpr long long noiselags = 6;
 // The fields before a header's zeros take at most this many bytes, and
-// the zeros after them at least minfieldzeros.
+// the zeros after them at least tuning.fieldzeros.
 constexpr long long fieldbytes = 64;
-constexpr long long minfieldzeros = 256;
 
 // Whether the noiseblock bytes at block differ from each of the bytes one to
 // noiselags before them (those of the block, from its seventh byte, when it
@@ -994,7 +993,7 @@ zeroends findzeroends(const probesample &sampled)
     if (first.offset == 0 && ends.top == 0 && first.length > fieldbytes) {
         const long long zeros = fieldbytes - runbefore(first.bytes, fieldbytes, 0);
         const long long end = fieldbytes + runfrom(first.bytes, fieldbytes, first.length, 0);
-        if (zeros < fieldbytes && end - zeros >= minfieldzeros)
+        if (zeros < fieldbytes && end - zeros >= tuning.fieldzeros)
             ends.top = end;
     }
     if (first.offset == 0)

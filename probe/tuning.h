@@ -34,6 +34,13 @@ struct probetuning {
     // picture's rows (geometrysearch.cpp): 16 to 256 find the same tuning
     // files.
     long long longheader = 256;
+    // A device's header is a magic word and a few fields, then zeros to the
+    // end of a block: where the zeros after the fields run on this many
+    // bytes at least, they are a header of zeros as well (layoutfit.cpp).
+    // At 256, a capture's header of 256 bytes, its fields under 32 of them,
+    // was not, and no reading ended it where its zeros do; from 32 to 192 a
+    // test pattern more came out right on the tuning files, none fewer.
+    long long fieldzeros = 128;
 
     // ---- Pixel size (pixelsize.cpp)
     // Classes of columns differ when the largest mean is this share of

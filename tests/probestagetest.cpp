@@ -1680,6 +1680,26 @@ TEST(probestagescoring, theheaderofadevicetakesinitszeros)
     EXPECT_EQ(first.height, 15);
 }
 
+// A capture's header of 256 bytes: a few fields, then zeros, before colour
+// bars that end in a black one. Its zeros, under a device's block of
+// them, are a header of zeros all the same: no reading ended the header
+// where they do, and the bars were read two rows to a row.
+TEST(probestagescoring, aheaderoffieldsandzerosbeforebars)
+{
+    const unsigned char colours[8][3] = {{255, 255, 255}, {0, 192, 190}, {189, 0, 190}, {0, 0, 188},
+                                         {191, 190, 0},   {0, 191, 0},   {191, 0, 0},   {0, 0, 0}};
+    bytes data = {'F', 'R', 'M', 1, 64, 0, 0, 0, 20, 0, 0, 0, 24, 0, 0, 0, 192, 0, 0, 0, 0, 0, 0, 0, 0, 0, 123, 163};
+    data.resize(256, 0);
+    for (int y = 0; y < 20; y++)
+        for (int x = 0; x < 64; x++)
+            data.insert(data.end(), colours[x / 8], colours[x / 8] + 3);
+    EXPECT_EQ(findzeroends(inmemory(data)).top, 256);
+    const geometry first = firstreading(data);
+    EXPECT_EQ(first.width, 64);
+    EXPECT_EQ(first.headerskip, 256);
+    EXPECT_EQ(first.height, 20);
+}
+
 // Where the bytes cannot tell one header from another (a flat grey file),
 // the sizes formats write (BMP, blocks of a power of two) weigh
 // more than a size a few bytes off.
