@@ -195,6 +195,9 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
     // A header of zeros ends where they do, not a few bytes of picture on.
     if (ends.top >= tuning.zeroheaderbytes && g.headerskip > ends.top && g.headerskip - ends.top < tuning.zeroheaderbytes)
         score += tuning.pastzeroheader;
+    // Nor a part of a pixel short of them.
+    if (ends.top >= tuning.zeroheaderbytes && g.headerskip < ends.top && ends.top - g.headerskip < layoutof(g).unit())
+        score += tuning.shortofzeroheader;
     if (balancedsides(sampled, g))
         score += tuning.balancedsides;
     if (g.height < tuning.fewrowsbelow)

@@ -554,6 +554,12 @@ struct probetuning {
     // fewer.
     long long zeroheaderbytes = 16;
     double pastzeroheader = -0.5;
+    // Nor a byte or two short of them, within a pixel: the picture's first
+    // pixel would be part black, where black first pixels take in whole
+    // pixels of the zeros. At -0.5 and -1 a photograph and a test pattern
+    // more came out right on the tuning files, none fewer; at -0.25 none
+    // moved, at -2 a test pattern was lost.
+    double shortofzeroheader = -1.0;
     // Three-byte pixels or component rows showed in the bytes
     // (pixelsize.cpp): the layout that makes them. It is set to outweigh,
     // in most such drawings, how much smoother a near-grey drawing in pixel

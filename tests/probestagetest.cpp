@@ -1612,7 +1612,9 @@ TEST(probestagescoring, theleftedgeoverrulesatopedgelikeaheader)
 }
 
 // A header of zeros ends where they do, not a few bytes of the picture on,
-// though the bytes alone hardly tell: so few say little either way.
+// though the bytes alone hardly tell: so few say little either way. Nor a
+// byte or two short of them, which would start the picture with a pixel
+// part black.
 TEST(probestagescoring, aheaderofzerosendswiththem)
 {
     bytes data(100, 0);
@@ -1621,6 +1623,8 @@ TEST(probestagescoring, aheaderofzerosendswiththem)
     data.resize(data.size() + 50, 0x40);
     const zeroends ends = findzeroends(inmemory(data));
     EXPECT_GT(headerprior(data, ends, 100), headerprior(data, ends, 106));
+    EXPECT_GT(headerprior(data, ends, 100), headerprior(data, ends, 98));
+    EXPECT_GT(headerprior(data, ends, 100), headerprior(data, ends, 99));
 }
 
 // Colour bars at 75% over a strip of bars in reverse and a bottom of
