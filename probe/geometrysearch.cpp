@@ -30,11 +30,29 @@ bool samegeometry(const geometry &a, const geometry &b)
            a.headerskip == b.headerskip && a.rowskip == b.rowskip;
 }
 
-// fit with its rows from header on, as many as the input holds.
+// Whether rows that start shift bytes on move their padding within the
+// period by tuning.paddingmoved of it or more, onto bytes that the fit did
+// not find to be padding.
+bool movespadding(const geometry &g, long long shift)
+{
+    const long long period = layoutof(g).period;
+    const long long moved = (shift % period + period) % period;
+    return static_cast<double>(std::min(moved, period - moved)) >= tuning.paddingmoved * static_cast<double>(g.rowskip);
+}
+
+// fit with its rows from header on, as many as the input holds. Where
+// that moves the padding onto other bytes (movespadding), they say
+// nothing of its kind.
 layoutfit withheader(const layoutfit &fit, long long header, long long size)
 {
     layoutfit slipped = fit;
     geometry &g = slipped.g;
+    if (g.rowskip > 0 && movespadding(g, header - g.headerskip)) {
+        slipped.padding = NOPADDING;
+        slipped.paddingonevalue = false;
+        slipped.paddingapart = false;
+        slipped.paddingvalue = -1;
+    }
     long long height = (size - header) / rowstride(g);
     g.headerskip = static_cast<int>(header);
     g.height = static_cast<int>(std::min<long long>(height, INT_MAX));

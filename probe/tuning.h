@@ -230,6 +230,16 @@ struct probetuning {
     // take a fifth to two fifths of the rows; at 0.3 three consoles fewer
     // came out right on the tuning files, at 0.7 a drawing fewer.
     float zeroapartrows = 0.5f;
+    // A reading whose rows start elsewhere in the period than the fit's
+    // (a header of text, zeros or fill, geometrysearch.cpp) moves the
+    // padding onto other bytes, which say nothing of its kind: where it
+    // moves by this share of the padding or more. Two test patterns and a
+    // bordered photograph more came out right on the tuning files (behind
+    // a header of text, a black first pixel taken for padding of zeros
+    // kept its credit at the row's other end), none fewer; at any move, a
+    // test pattern more, but a photograph whose noisy padding the fit
+    // found a byte off was lost.
+    double paddingmoved = 0.5;
     // Black bands at a picture's sides (findsidebands) are as wide in this
     // share of the sampled rows that are not largely black, at least this
     // many of them: a photograph's first column is seldom black, a text's

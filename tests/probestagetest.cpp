@@ -1530,6 +1530,11 @@ TEST(probestagescoring, awindowisnotgreyinthewronglayout)
 //   of text: its left edge is dark, its first bytes zeros in most rows but
 //   not nearly all, and a pixel of them was taken for padding of zeros,
 //   seen as such, at the end of rows 145 pixels wide.
+// - Ramps of red, green and blue, 64 x 48 (ffmpeg's rgbtestsrc, each pixel
+//   written red, blue, green) behind 103 bytes of text: each row starts
+//   with a black pixel, taken for padding of zeros, and the rows from the
+//   end of the text, a pixel later, kept that padding's credit for zeros
+//   seen, though theirs is the row's last pixel, and were read 63 wide.
 TEST(probestagescoring, drawingsandpatternsreadastheywerewritten)
 {
     const struct {
@@ -1547,6 +1552,7 @@ TEST(probestagescoring, drawingsandpatternsreadastheywerewritten)
         {"cellauto.raw", INTERPIXEL, 88, 70, 0, 0},
         {"smptebarsbehindzeros.raw", INTERPIXEL, 64, 48, 29, 0},
         {"testsrcbehindtext.raw", INTERPIXEL, 146, 32, 138, 0},
+        {"rgbtestsrcbehindtext.raw", INTERPIXEL, 64, 48, 103, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
