@@ -60,6 +60,26 @@ layoutfit withheader(const layoutfit &fit, long long header, long long size)
     return slipped;
 }
 
+// fit with as many rows as reach the fill the input ends with, where that
+// is longer than a row: the last row may end in bytes of the fill's value
+// (a white ground before fill of 0xff, padding of zeros before zeros),
+// which run on into the fill, while rows of the fill alone are none of the
+// picture's. fit itself where the fill is shorter than a row or takes in
+// the whole picture.
+layoutfit uptofill(const layoutfit &fit, long long fill, long long size)
+{
+    layoutfit cut = fit;
+    geometry &g = cut.g;
+    const long long stride = rowstride(g);
+    const long long before = size - fill - g.headerskip;
+    if (fill < stride || before <= 0)
+        return fit;
+    const long long rows = (before + stride - 1) / stride;
+    g.height = static_cast<int>(std::min<long long>(rows, INT_MAX));
+    g.trailing = size - g.headerskip - rows * stride;
+    return cut;
+}
+
 // The first row start at or after label: where rows of no padding start
 // from the input's start, and where padded rows start a whole number of
 // rows before g's header.
@@ -105,7 +125,8 @@ bool fillunlikepadding(const layoutfit &fit, int fill)
 // Every layout of each stride: the stride as the image row of
 // pixel-interleaved data, and as one or three component rows of
 // row-interleaved data. Besides each reading, its slips: rows from where the
-// bytes change; all the rows the input holds; for padded rows in step with
+// bytes change; all the rows the input holds, and as many as reach fill
+// longer than a row that the input ends with; for padded rows in step with
 // the input's size but for a row or more taken as header, all the rows after
 // the header its size leaves; the header that leaves black bands of one
 // height at the top and bottom; the header that whole rows and the fill the
@@ -151,6 +172,8 @@ void readstrides(const probesample &sampled, long long label, const dip *strides
                 if (fits[f].changepoint <= INT_MAX)
                     list.add(withheader(fits[f], fits[f].changepoint, sampled.size));
                 list.add(withheader(fits[f], fits[f].g.headerskip, sampled.size));
+                if (!sampled.streamcut)
+                    list.add(uptofill(withheader(fits[f], fits[f].g.headerskip, sampled.size), ends.fill, sampled.size));
                 if (!sampled.streamcut && fits[f].g.rowskip > 0 && exactheader >= label &&
                     exactheader == fits[f].g.headerskip % stride)
                     list.add(withheader(fits[f], exactheader, sampled.size));

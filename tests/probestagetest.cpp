@@ -1409,6 +1409,26 @@ TEST(probestagescoring, zerofillafterablackpixel)
     EXPECT_EQ(g.height, height);
 }
 
+// A photograph whose last rows are dark, and then more zeros than a row to
+// fill the input's last block, or whose last rows are pale before as much
+// 0xff: its last row differs from the fill by less than trailing bytes
+// do, so a row of the fill was taken for the picture's (behind a header
+// where that left too few bytes after it).
+TEST(probestagescoring, filllongerthanarowafterthepicturesownshade)
+{
+    const int width = 100, height = 80, stride = 3 * width;
+    for (const int fill : {0x00, 0xff}) {
+        bytes data = padded(width, height, 0, 0, 0, false);
+        for (auto at = data.end() - 10 * stride; at != data.end(); ++at)
+            *at = static_cast<unsigned char>(fill == 0 ? *at / 8 : 255 - *at / 8);
+        data.insert(data.end(), 2 * stride - 50, static_cast<unsigned char>(fill));
+        const geometry g = firstreading(data);
+        EXPECT_EQ(g.width, width) << fill;
+        EXPECT_EQ(g.headerskip, 0) << fill;
+        EXPECT_EQ(g.height, height) << fill;
+    }
+}
+
 // A grey picture in component rows: its three rows of one picture row are
 // the same bytes, so a third of the stride is as alike as the stride. Only
 // the whole stride makes grey pixels, as grey data always does.
