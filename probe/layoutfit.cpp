@@ -343,6 +343,24 @@ long long pastzeros(const probewindow &first, const double *sums, long long head
     return header;
 }
 
+// Whether a change lies past a row or more of zeros that the input starts
+// with (after any label): a header of fields is followed by zeros, not the
+// other way round, so the zeros are a header of zeros or the picture's
+// black top, and the change past them lies in the picture (a console's
+// first line of text, whose top is as unlike the row below as a header).
+// Such a change counts as none: the header is placed where the left edge
+// or the input's end puts rows, or none, and the zeros are for the readings
+// that take them for a header and the priors (zeroheader).
+bool changepastzeros(const probewindow &first, long long label, long long stride, const changefound &change)
+{
+    if (first.offset != 0 || change.score <= 0)
+        return false;
+    long long zeros = 0;
+    while (label + zeros < first.length && label + zeros < change.header && first.bytes[label + zeros] == 0)
+        zeros++;
+    return zeros >= stride && change.header > label + zeros;
+}
+
 // The header. Padding fixes where rows start; without it, where the left
 // edge of the picture seems to be, or where rows would start if they ran to
 // the end of the input, places it exactly, unless that falls far from where
@@ -365,15 +383,24 @@ long long findheader(const probesample &sampled, const layout &l, const rowplan 
     sumunlikeness(first, 1, end, stride, 0, l, plan, threshold, tuning.headercap, sums + 1);
     sums[0] = 0;
     if (plan.padding != NOPADDING) {
-        changefound placed = changepoint(sums, end, firstfrom(label, plan.start % l.period, l.period), l.period);
+        const long long firstrow = firstfrom(label, plan.start % l.period, l.period);
+        changefound placed = changepoint(sums, end, firstrow, l.period);
         fit.changepoint = placed.header;
         fit.changescore = placed.score;
+        if (changepastzeros(first, label, stride, placed)) {
+            placed = {firstrow, 0};
+            fit.changescore = 0;
+        }
         return placed.header;
     }
     changefound anywhere = changepoint(sums, end, label, 1);
     anywhere.header = pastzeros(first, sums, anywhere.header, end);
     fit.changepoint = anywhere.header;
     fit.changescore = anywhere.score;
+    if (changepastzeros(first, label, stride, anywhere)) {
+        anywhere = {label, 0};
+        fit.changescore = 0;
+    }
     changefound best = {anywhere.header, -1e300};
     double allowance = tuning.headerallowance * static_cast<double>(l.period) * threshold;
     auto consider = [&](long long phase, long long period) {

@@ -1523,6 +1523,11 @@ TEST(probestagescoring, awindowisnotgreyinthewronglayout)
 // - An editor's corner, 55 x 27, its rows padded with three zeros, and
 //   then 80 zeros: the same for rows whose padding says where they start,
 //   which start a whole number of rows before the header found.
+// - A console, 240 x 50 below a black top of four rows, and then 302 bytes
+//   of 0xff: the top of its first line is as unlike the row below as a
+//   header, and the bytes seemed to change within that line, seven rows
+//   in; they change past the zeros the input starts with, which are a
+//   header of zeros or the picture's black top.
 // - A grey console, 110 x 96 behind 512 random bytes, a few of its lines
 //   in colour: its pixels are grey but for those, fewer than one in
 //   twenty, and it is grey for that; the header's random bytes, counted
@@ -1566,6 +1571,7 @@ TEST(probestagescoring, drawingsandpatternsreadastheywerewritten)
         {"windowbeforefill.raw", INTERPIXEL, 81, 83, 0, 0},
         {"consolebeforenoise.raw", INTERROW, 84, 62, 0, 0},
         {"editorbeforezeros.raw", INTERPIXEL, 55, 27, 0, 3},
+        {"consolebeforefill.raw", INTERPIXEL, 240, 50, 0, 0},
         {"greyconsolebehindnoise.raw", INTERPIXEL, 110, 96, 512, 0},
         {"carpet.raw", INTERPIXEL, 64, 72, 0, 0},
         {"carpet80x60.raw", INTERPIXEL, 80, 60, 0, 0},
