@@ -127,23 +127,25 @@ bool fillunlikepadding(const layoutfit &fit, int fill)
 // row-interleaved data. Besides each reading, its slips: rows from where the
 // bytes change; all the rows the input holds, and as many as reach fill
 // longer than a row that the input ends with; for padded rows in step with
-// the input's size but for a row or more taken as header, all the rows after
-// the header its size leaves; the header that leaves black bands of one
-// height at the top and bottom; the header that whole rows and the fill the
-// input ends with (zeros or 0xff, less than a row of it) leave, where any
-// padding is unlike the fill; for rows of no padding, no header (or just the
-// text label) where what whole rows leave after it is all fill: the run of
-// zeros takes in the picture's own black last pixels, and the header it
-// leaves falls short of a row by them; for rows whose header the bytes put a
-// row or more in, where the input ends in fill or random bytes, the rows from
-// the input's start, or for padded rows from the first row start the padding
-// leaves (a console's or an editor's lines of text are each as unlike the
-// row below as a header, and the fill runs on into a black bottom, or the
-// random bytes are found to within a block, so neither says where the last
-// row ends); the header of zeros that takes in the zeros the input starts
-// with; the header that takes in the random bytes it starts with, to the row
-// start after the block where they end; and the padding that leaves black
-// bands of one width at the sides.
+// the input's size but for a row or more taken as header (in component rows,
+// or for a component row or two: where the bytes do not say where the header
+// ends, the rows are read from the first component row that starts after any
+// label), all the rows after the header its size leaves; the header that
+// leaves black bands of one height at the top and bottom; the header that
+// whole rows and the fill the input ends with (zeros or 0xff, less than a
+// row of it) leave, where any padding is unlike the fill; for rows of no
+// padding, no header (or just the text label) where what whole rows leave
+// after it is all fill: the run of zeros takes in the picture's own black
+// last pixels, and the header it leaves falls short of a row by them; for
+// rows whose header the bytes put a row or more in, where the input ends in
+// fill or random bytes, the rows from the input's start, or for padded rows
+// from the first row start the padding leaves (a console's or an editor's
+// lines of text are each as unlike the row below as a header, and the fill
+// runs on into a black bottom, or the random bytes are found to within a
+// block, so neither says where the last row ends); the header of zeros that
+// takes in the zeros the input starts with; the header that takes in the
+// random bytes it starts with, to the row start after the block where they
+// end; and the padding that leaves black bands of one width at the sides.
 void readstrides(const probesample &sampled, long long label, const dip *strides, int stridecount,
                  long long laststride, const zeroends &ends, workspace &work, readinglist &list)
 {
@@ -175,7 +177,7 @@ void readstrides(const probesample &sampled, long long label, const dip *strides
                 if (!sampled.streamcut)
                     list.add(uptofill(withheader(fits[f], fits[f].g.headerskip, sampled.size), ends.fill, sampled.size));
                 if (!sampled.streamcut && fits[f].g.rowskip > 0 && exactheader >= label &&
-                    exactheader == fits[f].g.headerskip % stride)
+                    exactheader % layouts[k].period == fits[f].g.headerskip % layouts[k].period)
                     list.add(withheader(fits[f], exactheader, sampled.size));
                 if (balanced >= label && balanced <= INT_MAX)
                     list.add(withheader(fits[f], balanced, sampled.size));

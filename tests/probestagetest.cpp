@@ -1528,6 +1528,13 @@ TEST(probestagescoring, awindowisnotgreyinthewronglayout)
 //   header, and the bytes seemed to change within that line, seven rows
 //   in; they change past the zeros the input starts with, which are a
 //   header of zeros or the picture's black top.
+// - A console, 177 x 91 in component rows, each padded with a zero,
+//   behind a block of 512 bytes, a few fields and then zeros: its ground is
+//   so dark that the zeros are as like the rows below them as the
+//   picture's own bytes, and the rows were read from the first component
+//   row start after the fields, two component rows early. The header that
+//   the input's size leaves, with the padding where those rows put it,
+//   lies at another phase of the whole row, and was not offered.
 // - A grey console, 110 x 96 behind 512 random bytes, a few of its lines
 //   in colour: its pixels are grey but for those, fewer than one in
 //   twenty, and it is grey for that; the header's random bytes, counted
@@ -1572,6 +1579,7 @@ TEST(probestagescoring, drawingsandpatternsreadastheywerewritten)
         {"consolebeforenoise.raw", INTERROW, 84, 62, 0, 0},
         {"editorbeforezeros.raw", INTERPIXEL, 55, 27, 0, 3},
         {"consolebeforefill.raw", INTERPIXEL, 240, 50, 0, 0},
+        {"consolebehindablock.raw", INTERROW, 177, 91, 512, 1},
         {"greyconsolebehindnoise.raw", INTERPIXEL, 110, 96, 512, 0},
         {"carpet.raw", INTERPIXEL, 64, 72, 0, 0},
         {"carpet80x60.raw", INTERPIXEL, 80, 60, 0, 0},
