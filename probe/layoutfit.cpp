@@ -349,8 +349,10 @@ long long pastzeros(const probewindow &first, const double *sums, long long head
 // black top, and the change past them lies in the picture (a console's
 // first line of text, whose top is as unlike the row below as a header).
 // Such a change counts as none: the header is placed where the left edge
-// or the input's end puts rows, or none, and the zeros are for the readings
-// that take them for a header and the priors (zeroheader).
+// or the input's end puts rows, or none; the reading at the change stays
+// among the slips, without the prior of a measured change, and the zeros
+// are for the readings that take them for a header (zeroheader) and the
+// priors.
 bool changepastzeros(const probewindow &first, long long label, long long stride, const changefound &change)
 {
     if (first.offset != 0 || change.score <= 0)
@@ -701,6 +703,34 @@ long long exactheader(const probesample &sampled, const layout &l, long long lab
     return firstfrom(label, sampled.size % l.stride(), l.stride());
 }
 
+// How many zeros the input holds from label on, up to as far as a
+// header's end is searched for.
+long long zerosfrom(const probesample &sampled, long long label)
+{
+    const probewindow &first = sampled.windows[0];
+    const long long end = std::min(first.length, label + edgesearch);
+    long long zeros = 0;
+    while (first.offset == 0 && label + zeros < end && first.bytes[label + zeros] == 0)
+        zeros++;
+    return zeros;
+}
+
+// The header behind which rows of stride bytes, a standard size with
+// width, end the input, where it is zeros from label on (zeros says how
+// many): a block of zeros that a black top runs on from, which leaves a
+// row or more over the header the input's size leaves; -1 where there is
+// none.
+long long standardbehindzeros(const probesample &sampled, long long label, long long zeros, long long stride, int width)
+{
+    for (int s = 0; s < standardsizecount; s++)
+        for (const int height : {standardsizes[s].height, standardsizes[s].width}) {
+            const long long header = sampled.size - height * stride;
+            if (isstandardsize(width, height) && header >= label + stride && header <= label + zeros)
+                return header;
+        }
+    return -1;
+}
+
 // A flat right edge of a picture (white paper, a black bar) is as constant
 // as padding; where a standard width ends within it, and the bytes from
 // there to the row's start hold one value, the plan that takes them for
@@ -720,18 +750,20 @@ int standardwidthsplits(const probesample &sampled, const layout &l, long long l
     const long long start = sampled.streamcut ? plan.start : header % l.period;
     const long long own = l.period - plan.pixelbytes;
     // Only the widths that make a standard size with the rows that fill
-    // the input (any, of a stream), those whose padding comes nearest the
-    // plan's own first, the wider of two as near: a flat edge beside the
-    // padding makes it longer than it is, and a black ground runs into
-    // zeros far past it.
+    // the input (any, of a stream), or with those behind the zeros it
+    // starts with, those whose padding comes nearest the plan's own first,
+    // the wider of two as near: a flat edge beside the padding makes it
+    // longer than it is, and a black ground runs into zeros far past it.
     const long long rows = (sampled.size - header) / l.stride();
+    const long long zeros = zerosfrom(sampled, label);
     int widths[maxstandardsizes];
     int count = 0;
     for (int s = 0; s < standardsizecount && count < maxstandardsizes; s++) {
         const int width = standardsizes[s].width;
         const long long pad = l.period - l.imagebytes(width);
         if (pad > 0 && pad <= maxpadding && pad != own && std::find(widths, widths + count, width) == widths + count &&
-            (sampled.streamcut || (rows <= INT_MAX && isstandardsize(width, static_cast<int>(rows)))))
+            (sampled.streamcut || (rows <= INT_MAX && isstandardsize(width, static_cast<int>(rows))) ||
+             standardbehindzeros(sampled, label, zeros, l.stride(), width) >= 0))
             widths[count++] = width;
     }
     std::sort(widths, widths + count, [&](int a, int b) {
@@ -905,14 +937,21 @@ int fitlayout(const probesample &sampled, const layout &l, long long label, work
                 count++;
         // Their rows start where they fill the input, where the header the
         // bytes change at leaves no standard size (on a console's black
-        // ground they change at no clear row).
+        // ground they change at no clear row), or else behind the zeros the
+        // input starts with, where those rows make one.
         const long long header = exactheader(sampled, l, label);
+        const long long zeros = standardcount > 0 ? zerosfrom(sampled, label) : 0;
         for (int s = 0; s < standardcount; s++) {
             if (!readplan(sampled, l, work, first, standard[s], false, label, fits[count]))
                 continue;
             geometry &g = fits[count].g;
             if (!standardsizefits(sampled, g) && !sampled.streamcut)
                 setgeometry(sampled, l, standard[s].pixelbytes, header, (sampled.size - header) / stride, g);
+            if (!standardsizefits(sampled, g) && !sampled.streamcut) {
+                const long long zeroed = standardbehindzeros(sampled, label, zeros, stride, g.width);
+                if (zeroed >= 0)
+                    setgeometry(sampled, l, standard[s].pixelbytes, zeroed, (sampled.size - zeroed) / stride, g);
+            }
             if (standardsizefits(sampled, g))
                 count++;
         }

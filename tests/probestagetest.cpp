@@ -942,6 +942,16 @@ TEST(probestagelayout, astandardwidthwhereaflatedgerunsintothepadding)
         data.insert(data.end(), 224, 0);
     }
     EXPECT_TRUE(readswithpadding(data, 352, 224, 288, false));
+    // Behind a block of zeros, which its black top runs on from: the rows
+    // that fill the input after the header its size leaves make no
+    // standard size, but those behind the zeros do.
+    const bytes lines = console(320, 240);
+    bytes behindzeros(2048, 0);
+    for (std::size_t k = 0; k < lines.size(); k += 3 * 320) {
+        behindzeros.insert(behindzeros.end(), lines.begin() + static_cast<long>(k), lines.begin() + static_cast<long>(k + 3 * 320));
+        behindzeros.insert(behindzeros.end(), 64, 0);
+    }
+    EXPECT_TRUE(readswithpadding(behindzeros, 320, 64, 240, false));
     // White padding that a white right edge runs into, with bytes after
     // the last row: the rows and their padding are where the rows start,
     // not where the input's end puts them.
