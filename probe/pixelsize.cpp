@@ -534,6 +534,30 @@ bool edgesatthird(const probesample &sampled, const long long *offsets, int coun
     return beside >= flatdifference && stepdifference(sampled, offsets, count, third) < tuning.edgesalike * beside;
 }
 
+// Whether bytes that look like pixels of an even size (2, 4 or 6) are 8-bit
+// samples in component rows whose edges all fall on every size-th column,
+// as test bars decoded from 4:2:0 video do: the row breaks into three at
+// seams, bytes a third of a row apart dip, and edges a third of a row apart
+// line up far better than a pixel or a few of that size nearer or farther.
+// Pixels of an even size line up their own edges as well a whole pixel
+// aside, where each byte meets the same kind of byte again; the edges of
+// component rows are the picture's, which lies otherwise a few pixels on.
+bool evenedgesatthird(const probesample &sampled, const long long *offsets, int count, long long stride, int size)
+{
+    const long long third = stride / 3;
+    const long long aside = tuning.evenpixelsaside * size;
+    if (stride % 3 != 0 || third <= aside)
+        return false;
+    probevector<float> seams;
+    if (!seamsinthirds(sampled, stride, seams) || !valleyatthird(sampled, offsets, count, stride))
+        return false;
+    double beside = 1e300;
+    for (long long d = size; d <= aside; d += size)
+        beside = std::min({beside, stepdifference(sampled, offsets, count, third - d),
+                           stepdifference(sampled, offsets, count, third + d)});
+    return beside >= flatdifference && stepdifference(sampled, offsets, count, third) < tuning.edgesalike * beside;
+}
+
 // How far apart the differences from a row to the next lie, taken by row
 // modulo 3, at rows period bytes long, as spreadof measures it: component
 // rows so alike (as in a greyish picture) that the step from the last
@@ -747,8 +771,16 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, double
     // fill twice over are far more alike than any other bytes.)
     const bool evenclasses = evensize > 2 * tuning.classspread && evensize > 2 * three &&
                              (evenlevel < levelone || levelone < tuning.muchmorealike * evenlevel);
-    if ((evenclasses || evenalike) && evenpixelsize(sampled, offsets.data(), count, stride, other) != 0)
+    if ((evenclasses || evenalike) && evenpixelsize(sampled, offsets.data(), count, stride, other) != 0) {
+        // The size stays in other: where no reading in component rows comes
+        // out, the refusal names it.
+        if (evenedgesatthird(sampled, offsets.data(), count, stride, other.bytesperpixel)) {
+            if (componentrow != nullptr)
+                *componentrow = stride / 3;
+            return COMPONENTROWS;
+        }
         return sizefound(sampled, stride, other);
+    }
     if (sixapart) {
         other.bytesperpixel = 6;
         other.what = "16-bit RGB";

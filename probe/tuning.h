@@ -281,7 +281,18 @@ struct probetuning {
     // up in component rows. Measured on tuning files that no other test
     // took for component rows (three photographs, an icon and a zone
     // plate): 0.15 to 0.8; on thirteen grey pictures: 0.98 and above.
+    // Against whole pixels of 2 or 4 bytes nearer or farther instead
+    // (where bytes looked like such pixels): test bars in component rows on
+    // the tuning files 0.65 and 0.75; of some 1500 frames of 1, 2, 4 and 6
+    // bytes a pixel made from test sources, the one that showed seams and
+    // a dip a third of a row apart too (a small cellular automaton in
+    // BGRA) 0.97, up to 3 pixels aside.
     double edgesalike = 0.85;
+    // Those whole pixels are taken up to this many aside: a bar's edge
+    // stands a few pixels from the next edge of another component's row.
+    // At 1, that cellular automaton was handed a command; at 2 and 3 no
+    // frame of the test sources was, and the tuning files came out the same.
+    int evenpixelsaside = 3;
 
     // ---- Scoring (scoring.cpp, geometrysearch.cpp)
     // The best reading must come out smoother than this share of what two

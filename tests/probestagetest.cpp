@@ -365,6 +365,15 @@ std::vector<pixelcase> pixelcases()
         // would, but now and then between. (ffmpeg's testsrc2 at 64 x 48,
         // its frame 22, as rgb24, each row put in component rows.)
         {"testsrc2incomponentrows", testdata("testsrc2incomponentrows.raw"), 192, COMPONENTROWS, 0},
+        // Bars drawn for 4:2:0 and decoded from it, in component rows, so
+        // small that every edge, luma's too, falls on an even column: each
+        // byte equals the next on every second column, as the halves of
+        // 16-bit samples filled from 8 bits do. A third of a row apart the
+        // edges line up, a pixel or a few of 2 bytes aside they do not.
+        // The size stays named for the refusal, where no reading in
+        // component rows comes out. (ffmpeg's smptebars at 38 x 22 through
+        // yuv420p as rgb24, each row put in component rows.)
+        {"smptebarsincomponentrows", testdata("smptebarsincomponentrows.raw"), 114, COMPONENTROWS, 2},
         // A grey console in component rows, at the stride of one of them:
         // its glyph cells, 9 pixels wide, make the columns fall into
         // classes modulo 3 as pixels' bytes would, but its rows fall into
@@ -400,6 +409,19 @@ TEST(probestagepixels, otherpixelsarereportednotconverted)
     EXPECT_EQ(other.height, 300);
     EXPECT_EQ(other.headerskip, 0);
     EXPECT_NE(std::string(other.what).find("always 255"), std::string::npos);
+}
+
+// A small frame of 4-byte pixels that looks like pixels of 2 bytes (ffmpeg's
+// cellauto at 54 x 16, rule 110, as BGRA: black and white cells): its rows
+// break into three at seams and dip a third of a row apart as component
+// rows would, but its edges line up there no better than a few pixels
+// aside. No command.
+TEST(probestagepixels, pairedbytesofwiderpixelsarenotcomponentrows)
+{
+    geometry candidates[maxcandidates];
+    otherpixels other;
+    EXPECT_EQ(findgeometries(inmemory(testdata("cellautoinbgra.raw")), candidates, &other), 0);
+    EXPECT_GT(other.bytesperpixel, 1);
 }
 
 // Component rows of a picture that runs on a slant (each row the one above
