@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <numeric>
 
 #include "search.h"
 
@@ -229,6 +230,93 @@ void readbesidestrides(const probesample &sampled, long long label, const dip *s
                                       (ends.textlines > 0 && fits[f].g.headerskip == ends.textlines) ||
                                       formatheadersize(fits[f].g.headerskip)))
                     list.add(fits[f]);
+        }
+    }
+}
+
+// How many cells of stride cell a row may hold, read with the header
+// short of the cell: the cells of the input's rows and of the repeat
+// down the picture (a multiple of the cell found as a stride), each a
+// whole number of rows. 0 where there is no such repeat.
+long long cellsinarow(long long rows, long long cell, const dip *strides, int found)
+{
+    long long cells = 0;
+    for (int k = 0; k < found; k++)
+        if (strides[k].lag > cell && strides[k].lag % cell == 0)
+            cells = std::gcd(cells == 0 ? rows : cells, strides[k].lag / cell);
+    return cells;
+}
+
+// Whether a standard size's rows fill the input but for a header shorter
+// than a row: its stride is offered (addstandardstrides), and a picture
+// of cells that fills it reads as well at a multiple of the cell as long
+// as the row turned on its side.
+bool fillsstandardsize(long long size)
+{
+    for (int s = 0; s < standardsizecount; s++) {
+        const long long stride = 3LL * standardsizes[s].width;
+        const long long image = stride * standardsizes[s].height;
+        if (image <= size && size - image < stride)
+            return true;
+    }
+    return false;
+}
+
+// The exact fit of rows of stride bytes after header, pixels in rows or
+// component rows: the rows a writer lays from the input's start to its
+// end.
+void readexactfit(const probesample &sampled, long long label, long long stride, long long header, workspace &work,
+                  readinglist &list)
+{
+    for (layout l : {layout{INTERPIXEL, stride}, layout{INTERROW, stride / 3}}) {
+        if (l.interleave == INTERROW && stride % 3 != 0)
+            continue;
+        layoutfit fits[maxfits];
+        const int fitcount = fitlayout(sampled, l, label, work, fits);
+        for (int f = 0; f < fitcount; f++)
+            if (fits[f].exact && fits[f].g.headerskip == header)
+                list.add(fits[f]);
+    }
+}
+
+// A picture that repeats across its rows (a checkerboard's squares, a
+// carpet's or a fractal's deepest triangles) is as alike a cell on as a
+// row down, and its row, a whole number of cells, is dropped as a
+// multiple of the cell; the repeat down it (some rows of squares, a
+// triangle's height) stays, a longer stride that the cell divides. Read
+// at the cell, such a picture fills the input as a strip many times
+// taller than wide (tuning.wideratio), which few pictures are. For each
+// found stride that does, the rows that hold a whole number of its
+// cells, fill the input exactly with the header short of the cell and at
+// least the label, and divide the repeat down the picture (cellsinarow)
+// are offered, those that leave a picture no taller or wider than
+// tuning.wideratio to one, the fewest cells first, up to
+// tuning.exactmultiples in all: only as that exact fit, as a writer
+// would have laid the rows, after every other reading, for the
+// smoothness and the priors to weigh against the cell. Not where a
+// standard size fills the input (fillsstandardsize).
+void readexactmultiples(const probesample &sampled, long long label, const dip *strides, int found,
+                        long long laststride, workspace &work, readinglist &list)
+{
+    if (sampled.streamcut || fillsstandardsize(sampled.size))
+        return;
+    int offered = 0;
+    for (int s = 0; s < found; s++) {
+        const long long cell = strides[s].lag;
+        const long long header = firstfrom(label, sampled.size % cell, cell);
+        const long long rows = (sampled.size - header) / cell;
+        if (rows <= tuning.wideratio * (cell / 3))
+            continue;
+        const long long cells = cellsinarow(rows, cell, strides, found);
+        for (long long parts = 2; parts <= cells && parts * cell <= laststride && offered < tuning.exactmultiples;
+             parts++) {
+            const long long stride = parts * cell, width = stride / 3, height = rows / parts;
+            if (cells % parts != 0 || height > tuning.wideratio * width || holdsstride(strides, found, stride))
+                continue;
+            if (width > tuning.wideratio * height)
+                break;
+            offered++;
+            readexactfit(sampled, label, stride, header, work, list);
         }
     }
 }
@@ -459,6 +547,7 @@ int search(const probesample &whole, const probesample &sampled, long long label
     ends.textlines = textlinesend(whole);
     readstrides(whole, label, strides, stridecount, laststride, ends, work, list);
     readbesidestrides(whole, label, strides, stridecount, laststride, ends, work, list);
+    readexactmultiples(whole, label, strides, found, laststride, work, list);
     if (!rankreadings(whole, sampled, random, strides, found, pixels, ends, list))
         return 0;
     int kept = 0;

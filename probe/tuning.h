@@ -473,7 +473,12 @@ struct probetuning {
     // at -2.5 two photographs fewer. At 3:1 as at 4:1; at 6:1 three
     // patterns fewer. With a standard size at 2, -2 read eight tuning
     // files more, but a short picture behind a long header (100 x 20, 5:1)
-    // as the header's zeros on top of it.
+    // as the header's zeros on top of it. The exact multiples of a cell
+    // (geometrysearch.cpp) take the same shapes: a stride read as a strip
+    // taller than this is a cell, and the rows offered for it are no
+    // narrower or wider. Without the first, two fractal triangles came
+    // out twice as wide on the tuning files; without the second, a
+    // checkerboard 400 x 573 came out 80 x 2865.
     long long wideratio = 4;
     double wide = -1.0;
     // A strip 128 times wider than tall, or taller than wide, is rarer
@@ -617,6 +622,13 @@ struct probetuning {
     // On the tuning files it moves no true reading down; -3, as for whole
     // rows left after a picture, is the one value tried.
     double divisorrowsleft = -3.0;
+    // The most rows offered as whole multiples of a cell found as a stride
+    // (geometrysearch.cpp, readexactmultiples), each filling the input
+    // exactly. At 1 the carpet 72 pixels wide lost its row to the multiple
+    // of a stride that is none of its cells, found before its own; at 2, 8
+    // and 16 the same files came out right. 8 leaves room for a cell that
+    // some rows hold in more ways than one.
+    int exactmultiples = 8;
 };
 
 inline constexpr probetuning tuning;

@@ -1582,6 +1582,10 @@ TEST(probestagescoring, awindowisnotgreyinthewronglayout)
 //   as 3, 9 or 27, but a pixel aside, rows 27 apart are far less alike
 //   than the row below, so 27 rows dip more than twice as deep as one; the
 //   row was not taken for what explains them, and it was read 240 x 20.
+// - A Sierpinski carpet, 72 x 22 (ffmpeg's sierpinski, type carpet, seed
+//   1): its deepest triangles, 18 pixels wide, repeat across the row, and
+//   the row, four of them, was dropped as their multiple: it was read
+//   18 x 88.
 // - A cellular automaton whose rows are all alike, 88 x 70 (ffmpeg's
 //   cellauto, rule 220, seed 1734947026, started full): it was read
 //   176 x 35.
@@ -1615,6 +1619,7 @@ TEST(probestagescoring, drawingsandpatternsreadastheywerewritten)
         {"greyconsolebehindnoise.raw", INTERPIXEL, 110, 96, 512, 0},
         {"carpet.raw", INTERPIXEL, 64, 72, 0, 0},
         {"carpet80x60.raw", INTERPIXEL, 80, 60, 0, 0},
+        {"carpet72x22.raw", INTERPIXEL, 72, 22, 0, 0},
         {"cellauto.raw", INTERPIXEL, 88, 70, 0, 0},
         {"smptebarsbehindzeros.raw", INTERPIXEL, 64, 48, 29, 0},
         {"testsrcbehindtext.raw", INTERPIXEL, 146, 32, 138, 0},
@@ -1663,6 +1668,39 @@ TEST(probestagescoring, manystridesleaveroomforthestandardsize)
     EXPECT_EQ(g.width, 320);
     EXPECT_EQ(g.height, 240);
     EXPECT_EQ(g.headerskip, 0);
+}
+
+// A checkerboard of squares side pixels wide in two colours.
+bytes checkerboard(int width, int height, int side)
+{
+    const bytes colours[2] = {{0xf1, 0x7f, 0xb1}, {0x66, 0x1d, 0xa4}};
+    bytes out;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            const bytes &colour = colours[(x / side + y / side) % 2];
+            out.insert(out.end(), colour.begin(), colour.end());
+        }
+    return out;
+}
+
+// A checkerboard is as alike two squares on as a row down, and its row, a
+// multiple of them, is no stride the bytes show: 400 x 573 was read as a
+// strip 16 pixels wide. Where a standard size fills the input, its row is
+// offered already, and a multiple of the squares that fills it on its side
+// (576 x 720 for 720 x 576) reads the smoother.
+TEST(probestagescoring, acheckerboardatthewholerowofsquares)
+{
+    const struct {
+        int width, height, side;
+    } cases[] = {{400, 573, 2}, {720, 576, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        const geometry g = firstreading(checkerboard(c.width, c.height, c.side));
+        EXPECT_EQ(g.interleave, INTERPIXEL);
+        EXPECT_EQ(g.width, c.width);
+        EXPECT_EQ(g.height, c.height);
+        EXPECT_EQ(g.headerskip, 0);
+    }
 }
 
 // A photograph whose first row starts unlike the second, as a header's
