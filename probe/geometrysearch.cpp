@@ -204,6 +204,24 @@ void readstrides(const probesample &sampled, long long label, const dip *strides
     }
 }
 
+// The exact fits of rows of stride bytes, pixels in rows or component
+// rows, whose header wanted takes: the rows a writer lays from the input's
+// start to its end.
+template <class Wanted>
+void readexactfits(const probesample &sampled, long long label, long long stride, Wanted wanted, workspace &work,
+                   readinglist &list)
+{
+    for (layout l : {layout{INTERPIXEL, stride}, layout{INTERROW, stride / 3}}) {
+        if (l.interleave == INTERROW && stride % 3 != 0)
+            continue;
+        layoutfit fits[maxfits];
+        const int fitcount = fitlayout(sampled, l, label, work, fits);
+        for (int f = 0; f < fitcount; f++)
+            if (fits[f].exact && wanted(fits[f].g.headerskip))
+                list.add(fits[f]);
+    }
+}
+
 // A picture whose rows run on a slant is more alike a pixel beside its
 // stride than at it, and the stride found first can be a pixel off. The
 // strides a pixel either side of it are offered too, but only as rows
@@ -217,21 +235,13 @@ void readbesidestrides(const probesample &sampled, long long label, const dip *s
 {
     if (sampled.streamcut)
         return;
-    for (long long beside : {strides[0].lag - 3, strides[0].lag + 3}) {
-        if (beside < minstride || beside > laststride || holdsstride(strides, stridecount, beside))
-            continue;
-        for (layout l : {layout{INTERPIXEL, beside}, layout{INTERROW, beside / 3}}) {
-            if (l.interleave == INTERROW && beside % 3 != 0)
-                continue;
-            layoutfit fits[maxfits];
-            const int fitcount = fitlayout(sampled, l, label, work, fits);
-            for (int f = 0; f < fitcount; f++)
-                if (fits[f].exact && (fits[f].g.headerskip == 0 || fits[f].g.headerskip == label ||
-                                      (ends.textlines > 0 && fits[f].g.headerskip == ends.textlines) ||
-                                      formatheadersize(fits[f].g.headerskip)))
-                    list.add(fits[f]);
-        }
-    }
+    auto headerwanted = [&](long long header) {
+        return header == 0 || header == label || (ends.textlines > 0 && header == ends.textlines) ||
+               formatheadersize(header);
+    };
+    for (long long beside : {strides[0].lag - 3, strides[0].lag + 3})
+        if (beside >= minstride && beside <= laststride && !holdsstride(strides, stridecount, beside))
+            readexactfits(sampled, label, beside, headerwanted, work, list);
 }
 
 // How many cells of stride cell a row may hold, read with the header
@@ -260,23 +270,6 @@ bool fillsstandardsize(long long size)
             return true;
     }
     return false;
-}
-
-// The exact fit of rows of stride bytes after header, pixels in rows or
-// component rows: the rows a writer lays from the input's start to its
-// end.
-void readexactfit(const probesample &sampled, long long label, long long stride, long long header, workspace &work,
-                  readinglist &list)
-{
-    for (layout l : {layout{INTERPIXEL, stride}, layout{INTERROW, stride / 3}}) {
-        if (l.interleave == INTERROW && stride % 3 != 0)
-            continue;
-        layoutfit fits[maxfits];
-        const int fitcount = fitlayout(sampled, l, label, work, fits);
-        for (int f = 0; f < fitcount; f++)
-            if (fits[f].exact && fits[f].g.headerskip == header)
-                list.add(fits[f]);
-    }
 }
 
 // A picture that repeats across its rows (a checkerboard's squares, a
@@ -316,7 +309,7 @@ void readexactmultiples(const probesample &sampled, long long label, const dip *
             if (width > tuning.wideratio * height)
                 break;
             offered++;
-            readexactfit(sampled, label, stride, header, work, list);
+            readexactfits(sampled, label, stride, [header](long long at) { return at == header; }, work, list);
         }
     }
 }
