@@ -504,7 +504,7 @@ int search(const probesample &whole, const probesample &sampled, long long label
     workspace work = makeworkspace(laststride);
 
     dip strides[maxdips];
-    const int found = findstrides(sampled, laststride, work, strides);
+    const int found = findstrides(sampled, laststride, random, work, strides);
     int stridecount = addstandardstrides(sampled, laststride, strides, found);
     const dip flat = flatrowstride(sampled, laststride);
     if (flat.lag > 0 && stridecount < maxdips && !holdsstride(strides, stridecount, flat.lag))

@@ -201,8 +201,10 @@ long long laststrideof(const probesample &sampled);
 workspace makeworkspace(long long laststride);
 
 // The likeliest row strides, deepest first: lags at which bytes are alike,
-// each the smallest lag that explains its multiples. Returns how many.
-int findstrides(const probesample &sampled, long long laststride, workspace &work, dip *strides);
+// each the smallest lag that explains its multiples. random: what two
+// random bytes of the sample differ by (randomdifference). Returns how
+// many.
+int findstrides(const probesample &sampled, long long laststride, double random, workspace &work, dip *strides);
 
 // The stride of a picture of flat rows, whose bytes change only where rows
 // start; lag 0 when the bytes show none.

@@ -258,8 +258,8 @@ long long selfsimilarroot(const probesample &sampled, long long stride, double r
 // findstrides, with the quick profile of lags up to nearlags (none where 0)
 // taken on runs from all the sample but its last nearlags bytes, and each
 // dip measured again on the busiest runs alone where busyonly.
-int stridesprofiled(const probesample &sampled, long long laststride, long long nearlags, bool busyonly, workspace &work,
-                    dip *strides)
+int stridesprofiled(const probesample &sampled, long long laststride, double random, long long nearlags, bool busyonly,
+                    workspace &work, dip *strides)
 {
     const unsigned char **runs = work.runs.data();
     float *profile = work.lagdifference.data();
@@ -330,7 +330,6 @@ int stridesprofiled(const probesample &sampled, long long laststride, long long 
     // self-similar picture where its rows are alike a multiple of its
     // repeat down (a triangle 58 pixels wide dipped deepest at 928 pixels,
     // explained by 464). The scoring weighs the root against the strides.
-    const double random = randomdifference(sampled);
     const int explained = kept;
     for (int k = 0; k < explained && kept < maxstrides + maxselfsimilar; k++) {
         if (!roots[k])
@@ -347,9 +346,9 @@ int stridesprofiled(const probesample &sampled, long long laststride, long long 
 
 }  // namespace
 
-int findstrides(const probesample &sampled, long long laststride, workspace &work, dip *strides)
+int findstrides(const probesample &sampled, long long laststride, double random, workspace &work, dip *strides)
 {
-    int kept = stridesprofiled(sampled, laststride, 0, false, work, strides);
+    int kept = stridesprofiled(sampled, laststride, random, 0, false, work, strides);
     // The longest strides need runs with two rows of room after them. In a
     // short sample, whose longest stride is half of it, only its first
     // half has that room, and the first half of a small picture can be
@@ -359,7 +358,7 @@ int findstrides(const probesample &sampled, long long laststride, workspace &wor
     // longest stride room enough.
     const long long nearlags = laststride / tuning.nearlagparts;
     if (kept == 0 && laststride < maxstride && nearlags >= minstride)
-        kept = stridesprofiled(sampled, laststride, nearlags, false, work, strides);
+        kept = stridesprofiled(sampled, laststride, random, nearlags, false, work, strides);
     // Where no stride showed on all the runs, the dips are asked again on
     // the busiest runs alone: a strip of a diagram whose lines slant gently
     // across a pale ground is as unlike itself a row below as a pixel aside
@@ -367,7 +366,7 @@ int findstrides(const probesample &sampled, long long laststride, workspace &wor
     // straight down make. Only then: a picture whose stride shows on all
     // its bytes is judged on all of them.
     if (kept == 0)
-        kept = stridesprofiled(sampled, laststride, 0, true, work, strides);
+        kept = stridesprofiled(sampled, laststride, random, 0, true, work, strides);
     return kept;
 }
 

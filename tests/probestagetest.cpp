@@ -574,7 +574,7 @@ TEST(probestagestrides, thestrideandnotitsmultiple)
         probesample sampled = inmemory(c.data);
         workspace work = makeworkspace(laststrideof(sampled));
         dip strides[maxdips];
-        ASSERT_GE(findstrides(sampled, laststrideof(sampled), work, strides), 1) << c.name;
+        ASSERT_GE(findstrides(sampled, laststrideof(sampled), randomdifference(sampled), work, strides), 1) << c.name;
         EXPECT_EQ(strides[0].lag, c.stride) << c.name;
     }
 }
@@ -599,7 +599,7 @@ TEST(probestagestrides, aselfsimilartriangleatitsownrow)
         probesample sampled = inmemory(rgb);
         workspace work = makeworkspace(laststrideof(sampled));
         dip strides[maxdips];
-        const int count = findstrides(sampled, laststrideof(sampled), work, strides);
+        const int count = findstrides(sampled, laststrideof(sampled), randomdifference(sampled), work, strides);
         EXPECT_TRUE(holdsstride(strides, count, 3 * c.width)) << c.width;
     }
 }
@@ -634,7 +634,7 @@ TEST(probestagestrides, crosshatchrepeatingeveryfewbytes)
     const long long last = laststrideof(sampled);
     workspace work = makeworkspace(last);
     dip strides[maxdips];
-    const int count = findstrides(sampled, last, work, strides);
+    const int count = findstrides(sampled, last, randomdifference(sampled), work, strides);
     for (int i = 0; i < count; i++) {
         EXPECT_GE(strides[i].lag, minstride);
         EXPECT_LE(strides[i].lag, last);
