@@ -557,15 +557,22 @@ bool standsapart(const probesample &sampled, const layout &l, long long start, l
     });
 }
 
+// Whether every byte of the stretch from phase first, length long, looks
+// like padding of kind in nearly every row.
+bool allpadding(const phaseprofile &p, const layout &l, long long first, long long length, paddingkind kind)
+{
+    for (long long k = 0; k < length; k++)
+        if (!lookslikepadding(p, (first + k) % l.period, kind))
+            return false;
+    return true;
+}
+
 // Whether every byte of the period is the same a row below, as in a
 // picture of bars alone: there any bar stands out from the others as
 // padding would.
 bool allconstant(const phaseprofile &p, const layout &l)
 {
-    for (long long k = 0; k < l.period; k++)
-        if (!lookslikepadding(p, k, CONSTANTPADDING))
-            return false;
-    return true;
+    return allpadding(p, l, 0, l.period, CONSTANTPADDING);
 }
 
 // Constant padding next to flat edges of the picture (its right edge, and
@@ -809,7 +816,6 @@ bool standardsizefits(const probesample &sampled, const geometry &g)
 // tuning.roundpixels and its padding aligned is offered too: a flat edge
 // and padding of its value tell no seam between them, and the priors
 // weigh the two. Returns false where there is no such reading.
-
 bool roundwidthsplit(const probesample &sampled, const layout &l, const layoutfit &exact, layoutfit &fit)
 {
     const long long period = l.period;
@@ -841,21 +847,6 @@ bool roundwidthsplit(const probesample &sampled, const layout &l, const layoutfi
     return true;
 }
 
-// Whether every byte of the padding from phase first, length long, is
-// zeros in nearly every row: the stretch that explains the most zeros
-// (findpadding) can take in bytes of the picture that are zeros in most
-// rows only (a test pattern's dark left edge) or in none (the colour bars
-// beside a black one), and such padding is not seen to be zeros. Seen
-// only where all of it is, a test pattern more came out right on the
-// tuning files, none fewer.
-bool allzeros(const phaseprofile &p, const layout &l, long long first, long long length)
-{
-    for (long long k = 0; k < length; k++)
-        if (!lookslikepadding(p, (first + k) % l.period, ZEROPADDING))
-            return false;
-    return true;
-}
-
 // The header and height of a plan: a reading of the layout.
 bool readplan(const probesample &sampled, const layout &l, workspace &work, phaseprofile &p, rowplan &plan,
               bool replan, long long label, layoutfit &fit)
@@ -884,8 +875,14 @@ bool readplan(const probesample &sampled, const layout &l, workspace &work, phas
     const probewindow &top = sampled.windows[0];
     const long long at = firstfrom(std::max(header, top.offset), first, l.period) - top.offset;
     fit.paddingvalue = fit.paddingonevalue && at < top.length ? top.bytes[at] : -1;
+    // Zero padding stands apart only where all of it is zeros in nearly
+    // every row: the stretch that explains the most zeros (findpadding) can
+    // take in bytes of the picture that are zeros in most rows only (a test
+    // pattern's dark left edge) or in none (the colour bars beside a black
+    // one). Seen only where all of it is, a test pattern more came out right
+    // on the tuning files, none fewer.
     fit.paddingapart = (fit.paddingonevalue && standsapart(sampled, l, first, pad, tuning.apartrows)) ||
-                       (plan.padding == ZEROPADDING && allzeros(p, l, first, pad) &&
+                       (plan.padding == ZEROPADDING && allpadding(p, l, first, pad, ZEROPADDING) &&
                         standsapart(sampled, l, first, pad, tuning.zeroapartrows));
     return setgeometry(sampled, l, plan.pixelbytes, header, height, fit.g);
 }
@@ -1288,6 +1285,16 @@ bool balancedbands(const geometry &g, const zeroends &ends)
 
 namespace {
 
+// The bytes of g's row (its stride's worth), where the sample holds them
+// in one window; nullptr where it does not.
+const unsigned char *rowbytes(const probesample &sampled, const geometry &g, long long row)
+{
+    const long long stride = rowstride(g);
+    const long long start = g.headerskip + row * stride;
+    const probewindow *window = windowholding(sampled, start, start + stride);
+    return window == nullptr ? nullptr : window->bytes + (start - window->offset);
+}
+
 // How many of g's rows, from the top or from the bottom, hold value (zeros
 // or 0xff) in all their picture's bytes, as far as the sample holds them,
 // up to most; padding is not looked at.
@@ -1297,12 +1304,9 @@ long long flatrows(const probesample &sampled, const geometry &g, bool fromtop, 
     const long long stride = l.stride(), imagebytes = l.imagebytes(g.width);
     long long rows = 0;
     for (; rows < most; rows++) {
-        const long long row = fromtop ? rows : g.height - 1 - rows;
-        const long long start = g.headerskip + row * stride;
-        const probewindow *window = windowholding(sampled, start, start + stride);
-        if (window == nullptr)
+        const unsigned char *bytes = rowbytes(sampled, g, fromtop ? rows : g.height - 1 - rows);
+        if (bytes == nullptr)
             break;
-        const unsigned char *bytes = window->bytes + (start - window->offset);
         bool flat = true;
         for (long long at = 0; at < stride && flat; at += l.period)
             flat = std::all_of(bytes + at, bytes + at + imagebytes, [&](unsigned char b) { return b == value; });
@@ -1319,11 +1323,9 @@ bool mostlyother(const probesample &sampled, const geometry &g, long long row, u
 {
     const layout l = layoutof(g);
     const long long stride = l.stride(), imagebytes = l.imagebytes(g.width);
-    const long long start = g.headerskip + row * stride;
-    const probewindow *window = windowholding(sampled, start, start + stride);
-    if (window == nullptr)
+    const unsigned char *bytes = rowbytes(sampled, g, row);
+    if (bytes == nullptr)
         return false;
-    const unsigned char *bytes = window->bytes + (start - window->offset);
     long long same = 0;
     for (long long at = 0; at < stride; at += l.period)
         same += std::count(bytes + at, bytes + at + imagebytes, value);

@@ -518,6 +518,14 @@ double stepdifference(const probesample &sampled, const long long *offsets, int 
     return summed > 0 ? total / summed : 0;
 }
 
+// Whether the steps from byte to byte lag apart differ far less than those
+// at the lags beside it, which differ by beside at the least: edges that
+// line up there, where bytes beside them are not flat.
+bool linesupbetter(const probesample &sampled, const long long *offsets, int count, long long lag, double beside)
+{
+    return beside >= flatdifference && stepdifference(sampled, offsets, count, lag) < tuning.edgesalike * beside;
+}
+
 // Whether a picture's edges line up a third of a row apart, far better
 // than a few bytes nearer or farther: the same pixels in the next
 // component row, whose colours may differ by any amount (a saturated
@@ -531,7 +539,7 @@ bool edgesatthird(const probesample &sampled, const long long *offsets, int coun
         return false;
     const double beside = std::min(stepdifference(sampled, offsets, count, third - edgesbeside),
                                    stepdifference(sampled, offsets, count, third + edgesbeside));
-    return beside >= flatdifference && stepdifference(sampled, offsets, count, third) < tuning.edgesalike * beside;
+    return linesupbetter(sampled, offsets, count, third, beside);
 }
 
 // Whether bytes that look like pixels of an even size (2, 4 or 6) are 8-bit
@@ -555,7 +563,7 @@ bool evenedgesatthird(const probesample &sampled, const long long *offsets, int 
     for (long long d = size; d <= aside; d += size)
         beside = std::min({beside, stepdifference(sampled, offsets, count, third - d),
                            stepdifference(sampled, offsets, count, third + d)});
-    return beside >= flatdifference && stepdifference(sampled, offsets, count, third) < tuning.edgesalike * beside;
+    return linesupbetter(sampled, offsets, count, third, beside);
 }
 
 // How far apart the differences from a row to the next lie, taken by row
