@@ -732,6 +732,43 @@ int evenpixelsize(const probesample &sampled, const long long *offsets, int coun
     return size;
 }
 
+
+// Steps from one flat run of bytes to another, each run stepsflat bytes
+// long at least, counted by column modulo 3: the edges of flat colour. A
+// picture of one byte a pixel steps at any column, so in every class
+// alike; grey stored as three-byte pixels steps only where a pixel starts,
+// and colours of three bytes seldom leave three equal bytes on either side
+// of a step within a pixel.
+void flatsteps(const probesample &sampled, const long long *offsets, int count, long long stride, long long steps[3])
+{
+    constexpr int stepsflat = 3;
+    for (int s = 0; s < count; s++) {
+        const probewindow *window = windowholding(sampled, offsets[s] - stepsflat, offsets[s] + stretchbytes);
+        if (window == nullptr)
+            continue;
+        const unsigned char *bytes = window->bytes + (offsets[s] - window->offset);
+        for (long long i = 0; i + stepsflat <= stretchbytes; i++) {
+            bool step = bytes[i] != bytes[i - 1];
+            for (int d = 1; d < stepsflat && step; d++)
+                step = bytes[i - 1 - d] == bytes[i - 1] && bytes[i + d] == bytes[i];
+            steps[(offsets[s] + i) % stride % 3] += step ? 1 : 0;
+        }
+    }
+}
+
+// Whether the edges of flat colour fall in every class of column modulo 3
+// alike, on steps enough to say: one byte a pixel, however few edges a
+// picture of bars puts in a row, where the classes of the bytes' levels
+// follow the columns those edges happen to stand at.
+bool stepsfallevenly(const probesample &sampled, const long long *offsets, int count, long long stride)
+{
+    long long steps[3] = {};
+    flatsteps(sampled, offsets, count, stride, steps);
+    const long long fewest = std::min({steps[0], steps[1], steps[2]}), most = std::max({steps[0], steps[1], steps[2]});
+    return steps[0] + steps[1] + steps[2] >= tuning.minflatsteps &&
+           static_cast<double>(fewest) >= tuning.evensteps * static_cast<double>(most);
+}
+
 }  // namespace
 
 pixelverdict classifypixels(const probesample &sampled, long long stride, double random, otherpixels &other,
@@ -792,9 +829,12 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, double
     if (sixapart) {
         other.bytesperpixel = 6;
         other.what = "16-bit RGB";
-    } else if (three > tuning.classspread || levelthree < tuning.muchmorealike * levelone) {
+    } else if (levelthree < tuning.muchmorealike * levelone ||
+               (three > tuning.classspread && !stepsfallevenly(sampled, offsets.data(), count, stride))) {
         // Bytes three apart are the most alike, or their classes show:
-        // three-byte pixels in rows.
+        // three-byte pixels in rows. Not classes alone where the edges of
+        // flat colour fall at every column alike: there the classes follow
+        // where a few bars' edges stand, in a picture of one byte a pixel.
         const bool classesalone = levelthree >= tuning.muchmorealike * levelone;
         if (classesalone && rowsoutweighcolumns(sampled, offsets.data(), count, stride, three)) {
             if (componentrow != nullptr)

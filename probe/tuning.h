@@ -83,6 +83,17 @@ struct probetuning {
     // rows, doubling as a triangle's do, can make differ too).
     double changeclasses = 1.0;
     double changemargin = 2;
+    // Classes of column modulo 3 that the bytes' levels alone make are no
+    // pixels' where at least this many steps between flat runs fall in
+    // every class, the fewest this share of the most: a picture of one
+    // byte a pixel. On the tuning files, the grey frames of test patterns
+    // that came out as pixels stepped in their fewest class 0.5 to 0.7 as
+    // often as in their most; no grey drawing stored as three-byte pixels
+    // stepped in more than one class, and of the other pictures in pixel
+    // rows with 30 steps or more only four, all read wrong already, reached
+    // 0.3. Two frames more of one byte a pixel are refused so, none fewer.
+    long long minflatsteps = 30;
+    double evensteps = 0.3;
     // Where bytes change mostly in one class modulo 2 or 4, the next class
     // at most this share as often but at least the second share, they are
     // 8-bit samples whose edges fall mostly on every second or fourth

@@ -352,6 +352,11 @@ std::vector<pixelcase> pixelcases()
         // rows for their classes to say anything, whatever the stride.
         {"tinygrey", repacked(picture(40, 16, 13), grey), 40, OTHERSIZE, 1},
         {"tinygreystrideofthree", repacked(picture(54, 32, 4), grey), 54, OTHERSIZE, 1},
+        // A grey test pattern of flat patches, whose few edges stand at
+        // columns that make the bytes' levels fall into classes modulo 3,
+        // but whose steps from one flat run to the next fall at every
+        // column alike. (ffmpeg's testsrc at 38 x 22 as gray.)
+        {"greytestsrc", testdata("greytestsrc.raw"), 38, OTHERSIZE, 1},
         {"tinyrgb", picture(40, 16, 13), 120, PIXELROWS, 0},
         {"tinyrowinterleaved", rowinterleaved(picture(64, 12, 11), 64, 12), 192, COMPONENTROWS, 0},
         // A greyish window with writing, in component rows of 200 bytes,
