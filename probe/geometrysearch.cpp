@@ -334,6 +334,25 @@ int addstandardstrides(const probesample &sampled, long long laststride, dip *st
     return count;
 }
 
+// The count strides with lag put first, as deep as the first was: moved
+// there where held, or taken in (over the last of a full list). found,
+// how many of them the bytes showed, takes it in where it was not among
+// those. Returns how many strides there are.
+int putfirst(dip *strides, int count, int &found, long long lag)
+{
+    dip *held = std::find_if(strides, strides + count, [&](const dip &d) { return d.lag == lag; });
+    if (held == strides + count) {
+        count = std::min(count + 1, maxdips);
+        held = strides + count - 1;
+        *held = {lag, strides[0].depth};
+    }
+    if (held - strides >= found)
+        found++;
+    held->depth = std::max(held->depth, strides[0].depth);
+    std::rotate(strides, held, held + 1);
+    return count;
+}
+
 // Component rows whose picture runs on a slant are a shade more alike a
 // byte beside the stride (a pixel aside, a row below) than straight below,
 // and a stride of component rows a byte off looks like one-byte pixels. So
@@ -387,6 +406,33 @@ void judgeapartpaddingasitstwin(readinglist &list)
     }
 }
 
+// Rows of pixels that follow from the row above by a rule (rulerowstride)
+// are most unlike the row above where the rule turns every cell over, and
+// are judged no rougher than the reading of the same bytes two or three
+// rows to a row, the rows of whose repeat are alike: the rule, not a
+// likeness a row down, says where their rows are. The rule is one of a
+// pixel's neighbours, so it says nothing of readings in component rows;
+// and the twin must leave the same padding at its rows' end, or a reading
+// that takes the picture's last pixels for padding would be judged as
+// smooth as the whole rows.
+void judgerulerowsastwin(readinglist &list, long long rule)
+{
+    if (rule == 0)
+        return;
+    for (int i = 0; i < list.count; i++) {
+        reading &ruled = list.readings[i];
+        const geometry &g = ruled.fit.g;
+        if (g.interleave != INTERPIXEL || rowstride(g) != rule)
+            continue;
+        for (int j = 0; j < list.count; j++) {
+            const geometry &twin = list.readings[j].fit.g;
+            if (twin.interleave == g.interleave && twin.headerskip == g.headerskip && twin.rowskip == g.rowskip &&
+                rowstride(twin) > rule && rowstride(twin) % rule == 0)
+                ruled.roughness = std::min(ruled.roughness, list.readings[j].roughness);
+        }
+    }
+}
+
 // Scores every reading, best first; false when even the best is no picture.
 // Smoothness is judged on the picture's part of the sample (past any text
 // label), the priors on the whole input. The first found of the strides
@@ -394,7 +440,7 @@ void judgeapartpaddingasitstwin(readinglist &list)
 // the stride found first, whose depth says how clearly the bytes repeat at
 // all.
 bool rankreadings(const probesample &sampled, const probesample &picture, double random, const dip *strides, int found,
-                  const pixelsseen &pixels, const zeroends &ends, readinglist &list)
+                  const pixelsseen &pixels, const zeroends &ends, long long rule, readinglist &list)
 {
     const dip &first = strides[0];
     long long reach = 0;
@@ -420,6 +466,7 @@ bool rankreadings(const probesample &sampled, const probesample &picture, double
         measure = smoothest;
     list.count = judged;
     judgeapartpaddingasitstwin(list);
+    judgerulerowsastwin(list, rule);
     const double limit = first.depth >= tuning.clearrepeat ? tuning.maxroughnessrepeating : tuning.maxroughness;
     if (judged == 0 || smoothest > limit * random)
         return false;
@@ -504,7 +551,7 @@ int search(const probesample &whole, const probesample &sampled, long long label
     workspace work = makeworkspace(laststride);
 
     dip strides[maxdips];
-    const int found = findstrides(sampled, laststride, random, work, strides);
+    int found = findstrides(sampled, laststride, random, work, strides);
     int stridecount = addstandardstrides(sampled, laststride, strides, found);
     const dip flat = flatrowstride(sampled, laststride);
     if (flat.lag > 0 && stridecount < maxdips && !holdsstride(strides, stridecount, flat.lag))
@@ -534,6 +581,12 @@ int search(const probesample &whole, const probesample &sampled, long long label
                     pixels.verdict = UNSURE;
                 break;
             }
+    // Rows grown by a rule are put first once the pixels are judged: the
+    // bytes' pixels show at the repeat, where the rows are alike, not at a
+    // row whose every cell the rule may turn over.
+    const long long rule = found > 0 ? rulerowstride(sampled, strides[0].lag) : 0;
+    if (rule > 0)
+        stridecount = putfirst(strides, stridecount, found, rule);
 
     readinglist list;
     zeroends ends = findzeroends(whole);
@@ -541,7 +594,7 @@ int search(const probesample &whole, const probesample &sampled, long long label
     readstrides(whole, label, strides, stridecount, laststride, ends, work, list);
     readbesidestrides(whole, label, strides, stridecount, laststride, ends, work, list);
     readexactmultiples(whole, label, strides, found, laststride, work, list);
-    if (!rankreadings(whole, sampled, random, strides, found, pixels, ends, list))
+    if (!rankreadings(whole, sampled, random, strides, found, pixels, ends, rule, list))
         return 0;
     int kept = 0;
     for (int i = 0; i < list.count && kept < maxcandidates; i++)

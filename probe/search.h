@@ -206,6 +206,15 @@ workspace makeworkspace(long long laststride);
 // many.
 int findstrides(const probesample &sampled, long long laststride, double random, workspace &work, dip *strides);
 
+// A picture of black and white cells whose every row follows from the row
+// above by a rule of the three cells over each (a one-dimensional cellular
+// pattern, grown a row at a time) can repeat exactly two or three rows
+// down, so that the stride found is that many rows. Its own row is then
+// the shortest part of the stride (a third, a half) at which the three
+// bytes a row up tell nearly every byte; 0 where the bytes take more than
+// two values or show no such part.
+long long rulerowstride(const probesample &sampled, long long stride);
+
 // The stride of a picture of flat rows, whose bytes change only where rows
 // start; lag 0 when the bytes show none.
 dip flatrowstride(const probesample &sampled, long long laststride);

@@ -422,3 +422,84 @@ dip flatrowstride(const probesample &sampled, long long laststride)
         return {0, 0};
     return {stride, tuning.mindepth};
 }
+
+namespace {
+
+// The higher of the two values that nearly all of the sample's bytes
+// take (a picture of black and white cells); -1 where no two values take
+// tuning.twovaluedshare of them.
+int twovalueshigh(const probesample &sampled)
+{
+    long long counts[256] = {};
+    long long total = 0;
+    for (int w = 0; w < sampled.count; w++)
+        for (long long at = 0; at < sampled.windows[w].length; at++)
+            counts[sampled.windows[w].bytes[at]]++;
+    for (long long c : counts)
+        total += c;
+    int first = 0, second = -1;
+    for (int v = 1; v < 256; v++)
+        if (counts[v] > counts[first]) {
+            second = first;
+            first = v;
+        } else if (second < 0 || counts[v] > counts[second])
+            second = v;
+    if (total == 0 || second < 0 || counts[second] == 0 ||
+        static_cast<double>(counts[first] + counts[second]) < tuning.twovaluedshare * static_cast<double>(total))
+        return -1;
+    return std::max(first, second);
+}
+
+// How much of what the likelier value leaves untold the three bytes lag
+// back (a pixel either side and straight above) tell of a two-valued
+// sample's bytes (past the first lag + 3 of each window, every step-th):
+// each of the eight patterns they make taken to give the value it most
+// often does, the bytes so told beyond those the likelier value alone
+// would, as a share of the bytes it would not. 1 where the bytes above
+// tell every byte, 0 where they tell nothing: a picture of sparse white
+// cells on black is told for the most part by black alone.
+double sharetold(const probesample &sampled, long long lag, int high, long long step)
+{
+    long long counts[8][2] = {};
+    for (int w = 0; w < sampled.count; w++) {
+        const unsigned char *bytes = sampled.windows[w].bytes;
+        for (long long at = lag + 3; at + 3 < sampled.windows[w].length; at += step) {
+            const unsigned char *above = bytes + at - lag;
+            const int pattern = (above[-3] == high) * 4 + (above[0] == high) * 2 + (above[3] == high);
+            counts[pattern][bytes[at] == high]++;
+        }
+    }
+    long long told = 0, total = 0, highs = 0;
+    for (const auto &c : counts) {
+        told += std::max(c[0], c[1]);
+        total += c[0] + c[1];
+        highs += c[1];
+    }
+    const long long likelier = std::max(highs, total - highs);
+    return total == likelier ? 0 : static_cast<double>(told - likelier) / static_cast<double>(total - likelier);
+}
+
+}  // namespace
+
+long long rulerowstride(const probesample &sampled, long long stride)
+{
+    const int high = twovalueshigh(sampled);
+    if (high < 0)
+        return 0;
+    long long bytes = 0;
+    for (int w = 0; w < sampled.count; w++)
+        bytes += sampled.windows[w].length;
+    // A step not of whole pixels, so that every colour is asked.
+    long long step = std::max(1LL, bytes / tuning.rulesamples);
+    if (step % 3 == 0)
+        step++;
+    for (long long parts = tuning.ruleparts; parts >= 2; parts--) {
+        const long long lag = stride / parts;
+        if (stride % parts != 0 || lag < minstride)
+            continue;
+        const double told = sharetold(sampled, lag, high, step);
+        if (told >= tuning.ruletold)
+            return lag;
+    }
+    return 0;
+}

@@ -640,6 +640,21 @@ struct probetuning {
     // and 16 the same files came out right. 8 leaves room for a cell that
     // some rows hold in more ways than one.
     int exactmultiples = 8;
+    // Rows grown one from the row above by a rule (stridesearch.cpp,
+    // rulerowstride): the sample's bytes in two values but for this share
+    // (a header's or trailing bytes': 128 random bytes before 800 x 600
+    // cells), the parts of the stride asked (a third, a half), how much of
+    // what the likelier value leaves untold the bytes a part up must tell,
+    // and about how many bytes are asked. On the tuning files' drawings and
+    // test patterns, parts of a stride that are no row told at most 0.74,
+    // the cellular patterns' rows 0.83 (padded with zeros) to 1; at 0.9 six
+    // of them more came out right, none fewer of any kind. Counted as a
+    // share of all bytes, the parts a third of a row of sparse life cells
+    // and of triangles told 0.91 to 0.94, as black alone does.
+    double twovaluedshare = 0.99;
+    long long ruleparts = 3;
+    double ruletold = 0.9;
+    long long rulesamples = 1 << 18;
 };
 
 inline constexpr probetuning tuning;

@@ -1641,10 +1641,11 @@ TEST(probestagescoring, drawingsandpatternsreadastheywerewritten)
     }
 }
 
-// An elementary cellular automaton of rule 21, black and white, each row
-// the next generation of the row above from a random first row: its rows
-// alternate, and the slanting edges between runs repeat at many lags.
-bytes automaton21(int width, int height)
+// An elementary cellular automaton of the rule given, black and white,
+// each row the next generation of the row above (its ends joined) from a
+// random first row. Of rule 21 its rows alternate, and the slanting edges
+// between runs repeat at many lags.
+bytes automaton(int rule, int width, int height)
 {
     std::minstd_rand random(2);
     std::vector<int> row(static_cast<std::size_t>(width));
@@ -1656,7 +1657,7 @@ bytes automaton21(int width, int height)
         for (int x = 0; x < width; x++) {
             out.insert(out.end(), 3, row[static_cast<std::size_t>(x)] ? 255 : 0);
             const int left = row[static_cast<std::size_t>((x + width - 1) % width)], right = row[static_cast<std::size_t>((x + 1) % width)];
-            next[static_cast<std::size_t>(x)] = (21 >> (left << 2 | row[static_cast<std::size_t>(x)] << 1 | right)) & 1;
+            next[static_cast<std::size_t>(x)] = (rule >> (left << 2 | row[static_cast<std::size_t>(x)] << 1 | right)) & 1;
         }
         row = next;
     }
@@ -1668,11 +1669,68 @@ bytes automaton21(int width, int height)
 // comes after those the bytes show, went unread: it was read 639 x 120.
 TEST(probestagescoring, manystridesleaveroomforthestandardsize)
 {
-    const geometry g = firstreading(automaton21(320, 240));
+    const geometry g = firstreading(automaton(21, 320, 240));
     EXPECT_EQ(g.interleave, INTERPIXEL);
     EXPECT_EQ(g.width, 320);
     EXPECT_EQ(g.height, 240);
     EXPECT_EQ(g.headerskip, 0);
+}
+
+// Automata whose rows repeat two rows down: of rules 55, 1 and 19 each
+// row turns (nearly) every cell of the row above over, of rule 95 the
+// rows two apart are the same and those one apart no more alike than any.
+// Their stride is two rows, read as one, the smoothest, and they were
+// read twice as wide and half as tall (200 x 120 as 400 x 60). A picture
+// whose bytes take two values and whose every byte the three a row up
+// tell is read at that row. At 128 x 80 the reading that took the last
+// two pixels for padding was judged as smooth as the whole rows; behind
+// 128 random bytes, 320 x 240 in component rows as smooth as pixels.
+TEST(probestagescoring, rowsgrownbyarulereadattheirownrow)
+{
+    const struct {
+        int rule, width, height, header;
+    } cases[] = {{55, 200, 120, 0}, {55, 128, 80, 0}, {1, 160, 96, 0}, {19, 128, 80, 0}, {95, 200, 120, 0},
+                 {55, 320, 240, 128}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rule);
+        SCOPED_TRACE(c.width);
+        std::minstd_rand random(5);
+        bytes data;
+        for (int k = 0; k < c.header; k++)
+            data.push_back(static_cast<unsigned char>(random()));
+        const bytes picture = automaton(c.rule, c.width, c.height);
+        data.insert(data.end(), picture.begin(), picture.end());
+        const geometry g = firstreading(data);
+        EXPECT_EQ(g.interleave, INTERPIXEL);
+        EXPECT_EQ(g.width, c.width);
+        EXPECT_EQ(g.height, c.height);
+        EXPECT_EQ(g.headerskip, c.header);
+        EXPECT_EQ(g.rowskip, 0);
+    }
+}
+
+// The row of such an automaton is the part of two of its rows that the
+// bytes a row up tell. Sparse white cells scattered on black at random are
+// told by black alone nearly everywhere, and the bytes above tell nothing
+// more: they grow by no rule, and their stride stays. A photograph has
+// more than two values.
+TEST(probestagestrides, rulerowsbywhatthebytesabovetell)
+{
+    std::minstd_rand random(3);
+    bytes sparse;
+    for (int k = 0; k < 240 * 160; k++)
+        sparse.insert(sparse.end(), 3, random() % 20 == 0 ? 255 : 0);
+    const struct {
+        const char *name;
+        bytes data;
+        long long stride, row;
+    } cases[] = {
+        {"automaton", automaton(55, 200, 120), 1200, 600},
+        {"sparse cells", sparse, 1440, 0},
+        {"photograph", picture(300, 120, 2), 1800, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(rulerowstride(inmemory(c.data), c.stride), c.row) << c.name;
 }
 
 // A checkerboard of squares side pixels wide in two colours.
