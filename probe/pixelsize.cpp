@@ -566,6 +566,62 @@ bool evenedgesatthird(const probesample &sampled, const long long *offsets, int 
     return linesupbetter(sampled, offsets, count, third, beside);
 }
 
+// Steps from one flat run of bytes to another, each run stepsflat bytes
+// long at least, counted by column modulo 3: the edges of flat colour. A
+// picture of one byte a pixel steps at any column, so in every class
+// alike; grey stored as three-byte pixels steps only where a pixel starts,
+// and colours of three bytes seldom leave three equal bytes on either side
+// of a step within a pixel.
+void flatsteps(const probesample &sampled, const long long *offsets, int count, long long stride, long long steps[3])
+{
+    constexpr int stepsflat = 3;
+    for (int s = 0; s < count; s++) {
+        const probewindow *window = windowholding(sampled, offsets[s] - stepsflat, offsets[s] + stretchbytes);
+        if (window == nullptr)
+            continue;
+        const unsigned char *bytes = window->bytes + (offsets[s] - window->offset);
+        for (long long i = 0; i + stepsflat <= stretchbytes; i++) {
+            bool step = bytes[i] != bytes[i - 1];
+            for (int d = 1; d < stepsflat && step; d++)
+                step = bytes[i - 1 - d] == bytes[i - 1] && bytes[i + d] == bytes[i];
+            steps[(offsets[s] + i) % stride % 3] += step ? 1 : 0;
+        }
+    }
+}
+
+// Whether the edges of flat colour fall in every class of column modulo 3
+// alike, on steps enough to say: one byte a pixel, however few edges a
+// picture of bars puts in a row, where the classes of the bytes' levels
+// follow the columns those edges happen to stand at.
+bool stepsfallevenly(const probesample &sampled, const long long *offsets, int count, long long stride)
+{
+    long long steps[3] = {};
+    flatsteps(sampled, offsets, count, stride, steps);
+    const long long fewest = std::min({steps[0], steps[1], steps[2]}), most = std::max({steps[0], steps[1], steps[2]});
+    return steps[0] + steps[1] + steps[2] >= tuning.minflatsteps &&
+           static_cast<double>(fewest) >= tuning.evensteps * static_cast<double>(most);
+}
+
+// How many of the rows period bytes long that the stretches reach into
+// (each stretch, and the two rows below it) differ from the row below.
+long long rowsthatdiffer(const probesample &sampled, const long long *offsets, int count, long long period)
+{
+    probevector<long long> rows;
+    for (int s = 0; s < count; s++) {
+        const long long first = offsets[s] - offsets[s] % (3 * period) + offsets[s] % period;
+        const probewindow *window = windowholding(sampled, first, first + 3 * period + stretchbytes);
+        if (window == nullptr)
+            continue;
+        for (int j = 0; j < 3; j++) {
+            const unsigned char *here = window->bytes + (first + j * period - window->offset);
+            if (std::memcmp(here, here + period, stretchbytes) != 0)
+                rows.push_back((first + j * period) / period);
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    return std::unique(rows.begin(), rows.end()) - rows.begin();
+}
+
 // How far apart the differences from a row to the next lie, taken by row
 // modulo 3, at rows period bytes long, as spreadof measures it: component
 // rows so alike (as in a greyish picture) that the step from the last
@@ -609,6 +665,18 @@ double rowclassspread(const probesample &sampled, const long long *offsets, int 
     return spreadof(c, 3);
 }
 
+// Whether the rows of period bytes fall into classes by row modulo 3 that
+// lie farther apart than above (as rowclassspread measures them). Not where
+// flat colour steps at every column alike and few rows differ from the
+// next: a grey frame of bars, whose classes of rows follow where the few
+// rows at which its bands meet happen to fall.
+bool rowclassesshow(const probesample &sampled, const long long *offsets, int count, long long period, double above)
+{
+    if (stepsfallevenly(sampled, offsets, count, period) && rowsthatdiffer(sampled, offsets, count, period) < tuning.minrowsthatdiffer)
+        return false;
+    return rowclassspread(sampled, offsets, count, period) > above;
+}
+
 // Whether the bytes are component rows in threes, at the given stride: an
 // image row that breaks into three, a valley a third of a row apart or
 // edges that line up there, the next image row more alike than the next
@@ -639,7 +707,7 @@ long long componentrowsshow(const probesample &sampled, const long long *offsets
         return period;
     if (!dipsat(sampled, offsets, count, period))
         return 0;
-    return rowclassspread(sampled, offsets, count, period) > tuning.classspread ? period : 0;
+    return rowclassesshow(sampled, offsets, count, period, tuning.classspread) ? period : 0;
 }
 
 // Whether rows of stride bytes, taken by row modulo 3, fall into classes
@@ -655,7 +723,7 @@ bool rowsoutweighcolumns(const probesample &sampled, const long long *offsets, i
 {
     if (count < minrowstretches || !dipsat(sampled, offsets, count, stride))
         return false;
-    return rowclassspread(sampled, offsets, count, stride) > spread;
+    return rowclassesshow(sampled, offsets, count, stride, spread);
 }
 
 // Whether every other byte of a row follows nothing in the row above, as
@@ -732,42 +800,6 @@ int evenpixelsize(const probesample &sampled, const long long *offsets, int coun
     return size;
 }
 
-
-// Steps from one flat run of bytes to another, each run stepsflat bytes
-// long at least, counted by column modulo 3: the edges of flat colour. A
-// picture of one byte a pixel steps at any column, so in every class
-// alike; grey stored as three-byte pixels steps only where a pixel starts,
-// and colours of three bytes seldom leave three equal bytes on either side
-// of a step within a pixel.
-void flatsteps(const probesample &sampled, const long long *offsets, int count, long long stride, long long steps[3])
-{
-    constexpr int stepsflat = 3;
-    for (int s = 0; s < count; s++) {
-        const probewindow *window = windowholding(sampled, offsets[s] - stepsflat, offsets[s] + stretchbytes);
-        if (window == nullptr)
-            continue;
-        const unsigned char *bytes = window->bytes + (offsets[s] - window->offset);
-        for (long long i = 0; i + stepsflat <= stretchbytes; i++) {
-            bool step = bytes[i] != bytes[i - 1];
-            for (int d = 1; d < stepsflat && step; d++)
-                step = bytes[i - 1 - d] == bytes[i - 1] && bytes[i + d] == bytes[i];
-            steps[(offsets[s] + i) % stride % 3] += step ? 1 : 0;
-        }
-    }
-}
-
-// Whether the edges of flat colour fall in every class of column modulo 3
-// alike, on steps enough to say: one byte a pixel, however few edges a
-// picture of bars puts in a row, where the classes of the bytes' levels
-// follow the columns those edges happen to stand at.
-bool stepsfallevenly(const probesample &sampled, const long long *offsets, int count, long long stride)
-{
-    long long steps[3] = {};
-    flatsteps(sampled, offsets, count, stride, steps);
-    const long long fewest = std::min({steps[0], steps[1], steps[2]}), most = std::max({steps[0], steps[1], steps[2]});
-    return steps[0] + steps[1] + steps[2] >= tuning.minflatsteps &&
-           static_cast<double>(fewest) >= tuning.evensteps * static_cast<double>(most);
-}
 
 }  // namespace
 

@@ -94,6 +94,15 @@ struct probetuning {
     // 0.3. Two frames more of one byte a pixel are refused so, none fewer.
     long long minflatsteps = 30;
     double evensteps = 0.3;
+    // Where flat colour steps at every column alike, rows fall into
+    // classes modulo 3 as component rows' do only on at least this many
+    // rows that differ from the next. On the tuning files, the grey frames
+    // of bars whose rows made such classes had 5 to 9 rows that differ,
+    // every picture in component rows that made them 36 or more (and the
+    // two with one or two, a colour pattern at the stride of a plane, had
+    // no flat colour to step). Three frames more of one byte a pixel are
+    // refused so, none fewer.
+    long long minrowsthatdiffer = 16;
     // Where bytes change mostly in one class modulo 2 or 4, the next class
     // at most this share as often but at least the second share, they are
     // 8-bit samples whose edges fall mostly on every second or fourth

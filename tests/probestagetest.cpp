@@ -357,6 +357,11 @@ std::vector<pixelcase> pixelcases()
         // but whose steps from one flat run to the next fall at every
         // column alike. (ffmpeg's testsrc at 38 x 22 as gray.)
         {"greytestsrc", testdata("greytestsrc.raw"), 38, OTHERSIZE, 1},
+        // Grey bars in three bands, whose rows differ from the next only
+        // where the bands meet: at a few rows, which fall in two classes
+        // of row modulo 3 as the steps between component rows would.
+        // (ffmpeg's smptebars at 66 x 18 as gray.)
+        {"greysmptebars", testdata("greysmptebars.raw"), 66, OTHERSIZE, 1},
         {"tinyrgb", picture(40, 16, 13), 120, PIXELROWS, 0},
         {"tinyrowinterleaved", rowinterleaved(picture(64, 12, 11), 64, 12), 192, COMPONENTROWS, 0},
         // A greyish window with writing, in component rows of 200 bytes,
