@@ -1346,6 +1346,17 @@ bool bandsinpicture(const probesample &sampled, const geometry &g)
     return false;
 }
 
+bool bandsmeetpicture(const probesample &sampled, const geometry &g, const zeroends &ends)
+{
+    const long long stride = rowstride(g);
+    // The first and last rows that are not all zeros; a row the sample
+    // does not hold says nothing against the bands.
+    auto meets = [&](long long row) {
+        return row >= 0 && row < g.height && (rowbytes(sampled, g, row) == nullptr || mostlyother(sampled, g, row, 0));
+    };
+    return meets((ends.top - g.headerskip) / stride) && meets(g.height - 1 - (ends.bottom - g.trailing) / stride);
+}
+
 bool zerorowsontop(const geometry &g, const zeroends &ends)
 {
     return ends.top - g.headerskip >= rowstride(g) && !balancedbands(g, ends);

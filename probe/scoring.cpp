@@ -164,7 +164,9 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
     const long long end = g.headerskip + g.height * stride;
     score += tuning.edgebytes * edgeevidence(sampled, 0, g.headerskip, stride, threshold);
     score += tuning.edgebytes * edgeevidence(sampled, end, sampled.size, -stride, threshold);
-    if (balancedbands(g, ends) || bandsinpicture(sampled, g))
+    // Bands of one height at the top and bottom, where they meet rows mostly
+    // of other values: a letterbox's, not a console's black ground.
+    if ((balancedbands(g, ends) && bandsmeetpicture(sampled, g, ends)) || bandsinpicture(sampled, g))
         score += tuning.balancedbands;
     const bool zerosontop = zerorowsontop(g, ends);
     if (zerosontop)

@@ -329,6 +329,12 @@ bool balancedbands(const geometry &g, const zeroends &ends);
 // or trailing bytes leaves unpaired.
 bool bandsinpicture(const probesample &sampled, const geometry &g);
 
+// Whether the rows next to the black bands that the zeros starting and
+// ending the input leave in g's picture (those of balancedbands) hold zeros
+// in under tuning.bandneighbour of their picture's bytes, as a letterbox's
+// picture does and a console's lines of text on its black ground do not.
+bool bandsmeetpicture(const probesample &sampled, const geometry &g, const zeroends &ends);
+
 // The black bands at the left and right of g's picture, in pixels
 // (samples, in component rows): as many black at each end of its rows
 // as most of them are, where most rows that are not largely black agree

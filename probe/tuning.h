@@ -528,7 +528,13 @@ struct probetuning {
     // letterboxed photograph of the tuning files came out right for it,
     // none fewer), where the bands meet rows mostly of other values (a
     // console's black ground has rows of text above and below, mostly
-    // black: counted there, a console of the tuning files was lost).
+    // black: counted there, a console of the tuning files was lost). So
+    // too for the bands that the zeros starting and ending the input leave:
+    // a console's black top and bottom, of unlike heights, are evened out
+    // by a header of zeros and trailing zeros, which whole rows filling the
+    // input exactly with no header do not need. Counted only where the rows
+    // beside them are mostly other values, a console more came out right
+    // on the tuning files, none fewer.
     // Such a band is under a quarter of the rows (bandparts: a letterbox's
     // two take a fifth to two fifths of them), and the rows beside the
     // bands hold their value in under this share of their bytes.

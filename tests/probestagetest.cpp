@@ -1418,6 +1418,23 @@ TEST(probestagescoring, blackbandsofoneheightattopandbottom)
     }
 }
 
+// A console whose black top and bottom, of unlike heights, fill the input
+// exactly with no header: a header of zeros and trailing zeros would leave
+// black bands of one height, but the rows beside them are lines of text on
+// the same black ground, no letterbox's picture.
+TEST(probestagescoring, aconsolesblacktopisnoband)
+{
+    bytes data = console(150, 100);
+    for (int y = 0; y < 100; y++)
+        std::fill_n(data.begin() + 450 * y + 447, 3, 128);
+    std::fill_n(data.begin(), 1450, 0);
+    std::fill_n(data.end() - 1142, 1142, 0);
+    const geometry g = firstreading(data);
+    EXPECT_EQ(g.width, 150);
+    EXPECT_EQ(g.headerskip, 0);
+    EXPECT_EQ(g.height, 100);
+}
+
 // A cellular automaton of rule 109 from random cells, the row wrapping
 // round at its ends, white cells on black: its rows run on from one to the
 // next with no edge between them, and it changes at no clear row. Its last
