@@ -765,14 +765,23 @@ int standardwidthsplits(const probesample &sampled, const layout &l, long long l
     const long long zeros = zerosfrom(sampled, label);
     int widths[maxstandardsizes];
     int count = 0;
-    for (int s = 0; s < standardsizecount && count < maxstandardsizes; s++) {
-        const int width = standardsizes[s].width;
-        const long long pad = l.period - l.imagebytes(width);
-        if (pad > 0 && pad <= maxpadding && pad != own && std::find(widths, widths + count, width) == widths + count &&
-            (sampled.streamcut || (rows <= INT_MAX && isstandardsize(width, static_cast<int>(rows))) ||
-             standardbehindzeros(sampled, label, zeros, l.stride(), width) >= 0))
-            widths[count++] = width;
-    }
+    // A standard size's height is a width too, where zeros were found: a
+    // screen turned on its side (a phone's, a monitor's on its stand) is a
+    // frame buffer padded with zeros, which its black ground runs into; a
+    // flat edge of another value at such a width is more often the
+    // picture's own margin (a page's) than padding. So, two tuning files
+    // more came out right (a console 1080 x 1920, a carpet 120 x 160),
+    // none fewer; for every kind of padding, a calendar 640 x 800 with a
+    // white margin was read 600 wide.
+    for (int s = 0; s < standardsizecount && count < maxstandardsizes; s++)
+        for (const int width : {standardsizes[s].width, plan.padding == ZEROPADDING ? standardsizes[s].height : 0}) {
+            const long long pad = l.period - l.imagebytes(width);
+            if (width > 0 && count < maxstandardsizes && pad > 0 && pad <= maxpadding && pad != own &&
+                std::find(widths, widths + count, width) == widths + count &&
+                (sampled.streamcut || (rows <= INT_MAX && isstandardsize(width, static_cast<int>(rows))) ||
+                 standardbehindzeros(sampled, label, zeros, l.stride(), width) >= 0))
+                widths[count++] = width;
+        }
     std::sort(widths, widths + count, [&](int a, int b) {
         const long long neara = std::abs(l.period - l.imagebytes(a) - own), nearb = std::abs(l.period - l.imagebytes(b) - own);
         return neara != nearb ? neara < nearb : a > b;

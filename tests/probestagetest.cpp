@@ -984,6 +984,15 @@ TEST(probestagelayout, astandardwidthwhereaflatedgerunsintothepadding)
         behindzeros.insert(behindzeros.end(), 64, 0);
     }
     EXPECT_TRUE(readswithpadding(behindzeros, 320, 64, 240, false));
+    // A screen turned on its side, 240 pixels wide and 320 high, padded
+    // with zeros to a pitch of 256: its width is a standard height.
+    const bytes portrait = console(240, 320);
+    bytes turned;
+    for (std::size_t k = 0; k < portrait.size(); k += 3 * 240) {
+        turned.insert(turned.end(), portrait.begin() + static_cast<long>(k), portrait.begin() + static_cast<long>(k + 3 * 240));
+        turned.insert(turned.end(), 48, 0);
+    }
+    EXPECT_TRUE(readswithpadding(turned, 240, 48, 320, false));
     // White padding that a white right edge runs into, with bytes after
     // the last row: the rows and their padding are where the rows start,
     // not where the input's end puts them.
