@@ -144,7 +144,8 @@ bool fillunlikepadding(const layoutfit &fit, int fill)
 // lines of text are each as unlike the row below as a header, and the fill
 // runs on into a black bottom, or the random bytes are found to within a
 // block, so neither says where the last row ends); the header of zeros that
-// takes in the zeros the input starts with; the header that takes in the
+// takes in the zeros the input starts with, and the header of a block's
+// size that ends within them (blockheader); the header that takes in the
 // random bytes it starts with, to the row start after the block where they
 // end; and the padding that leaves black bands of one width at the sides.
 void readstrides(const probesample &sampled, long long label, const dip *strides, int stridecount,
@@ -164,6 +165,7 @@ void readstrides(const probesample &sampled, long long label, const dip *strides
             const long long exactheader = sampled.size % stride;
             const long long balanced = balancedheader(ends, stride, sampled.size);
             const long long zeros = zeroheader(ends, stride, sampled.size);
+            const long long block = blockheader(ends, stride, sampled.size);
             const int fillvalue = ends.fill > 0 ? byteat(sampled, sampled.size - 1) : -1;
             const long long beforefill = ends.fill >= minfill && ends.fill < stride
                                              ? firstfrom(label, (sampled.size - ends.fill) % stride, stride)
@@ -191,6 +193,8 @@ void readstrides(const probesample &sampled, long long label, const dip *strides
                     list.add(withheader(fits[f], fromstart(fits[f].g, label, stride), sampled.size));
                 if (zeros >= label && zeros <= INT_MAX)
                     list.add(withheader(fits[f], zeros, sampled.size));
+                if (block >= label && block <= INT_MAX)
+                    list.add(withheader(fits[f], block, sampled.size));
                 const long long afternoise =
                     ends.noise >= 4 * noiseblock
                         ? firstfrom(std::max(label, ends.noise - noiseblock), fits[f].g.headerskip % stride, stride)

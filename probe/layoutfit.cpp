@@ -1384,6 +1384,15 @@ long long zeroheader(const zeroends &ends, long long stride, long long size)
     return ends.top < r ? -1 : r + (ends.top - r) / stride * stride;
 }
 
+long long blockheader(const zeroends &ends, long long stride, long long size)
+{
+    long long best = -1;
+    for (long long block = 16; block < ends.top && stride > 0; block *= 2)
+        if ((size - block) % stride == 0)
+            best = block;
+    return best;
+}
+
 long long balancedheader(const zeroends &ends, long long stride, long long size)
 {
     if (ends.top < stride || ends.bottom < stride || stride <= 0)

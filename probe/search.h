@@ -383,6 +383,14 @@ bool zerorowsontop(const geometry &g, const zeroends &ends);
 // header of zeros ends where they do); -1 where they are fewer.
 long long zeroheader(const zeroends &ends, long long stride, long long size);
 
+// The longest header of a block's size (a power of two, 16 bytes or more)
+// that ends within the zeros at the input's start, short of their end,
+// with whole rows of stride filling the input after it: a device's header
+// is zeros to the end of a block, and a black top runs on from them; -1
+// where there is none. Offered so, a console of the tuning files came out
+// right behind its 4096 bytes, none fewer.
+long long blockheader(const zeroends &ends, long long stride, long long size);
+
 // Whether the bytes at phases from up to from + length of the period hold
 // one value in each row, in nearly every row of the sample: a writer pads
 // with one value, where a flat panel of a drawing has a colour of three.

@@ -1634,6 +1634,9 @@ TEST(probestagescoring, awindowisnotgreyinthewronglayout)
 //   of text: its left edge is dark, its first bytes zeros in most rows but
 //   not nearly all, and a pixel of them was taken for padding of zeros,
 //   seen as such, at the end of rows 145 pixels wide.
+// - A console, 300 x 40, behind a device's header of 4096 bytes, a magic
+//   word and fields then zeros, which its black top runs on from: the
+//   header was read to where the zeros end, three rows of the picture on.
 // - Ramps of red, green and blue, 64 x 48 (ffmpeg's rgbtestsrc, each pixel
 //   written red, blue, green) behind 103 bytes of text: each row starts
 //   with a black pixel, taken for padding of zeros, and the rows from the
@@ -1652,6 +1655,7 @@ TEST(probestagescoring, drawingsandpatternsreadastheywerewritten)
         {"editorbeforezeros.raw", INTERPIXEL, 55, 27, 0, 3},
         {"consolebeforefill.raw", INTERPIXEL, 240, 50, 0, 0},
         {"consolebehindablock.raw", INTERROW, 177, 91, 512, 1},
+        {"consolebehindfieldsandzeros.raw", INTERPIXEL, 300, 40, 4096, 0},
         {"greyconsolebehindnoise.raw", INTERPIXEL, 110, 96, 512, 0},
         {"carpet.raw", INTERPIXEL, 64, 72, 0, 0},
         {"carpet80x60.raw", INTERPIXEL, 80, 60, 0, 0},
