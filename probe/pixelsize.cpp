@@ -751,6 +751,112 @@ bool noisylowbytes(const probesample &sampled, const long long *offsets, int cou
     return noisy >= tuning.noisyhalf * random && quiet <= tuning.quiethalf * noisy;
 }
 
+// How the bytes change from unit to unit, taken in units of size bytes
+// from phase on (counted from the input's start): how many units differ
+// from the unit before them, how many of those follow another that does
+// (a cell one unit wide), how many kinds of unit differ so, and whether
+// every one differs in the same bytes of it (whole), as the pixels of a
+// picture in cells of a few colours do at their own size and phase.
+struct unitchanges {
+    long long changed = 0;
+    long long single = 0;
+    bool whole = true;
+    unsigned mask = 0;          // the bytes of a unit that change
+    unsigned char still = 0;    // a byte that no change touches, where one is
+    int kinds = 0;              // up to tuning.cellkinds + 1
+    unsigned char kind[tuning.cellkinds + 1][6] = {};
+};
+
+// Counts kinds of unit, up to one past tuning.cellkinds.
+void addkind(unitchanges &u, const unsigned char *unit, int size)
+{
+    if (u.kinds > tuning.cellkinds)
+        return;
+    for (int k = 0; k < u.kinds; k++)
+        if (std::memcmp(u.kind[k], unit, static_cast<std::size_t>(size)) == 0)
+            return;
+    std::memcpy(u.kind[u.kinds++], unit, static_cast<std::size_t>(size));
+}
+
+unitchanges unitchangesof(const probesample &sampled, int size, int phase)
+{
+    unitchanges u;
+    for (int w = 0; w < sampled.count && u.whole; w++) {
+        const probewindow &window = sampled.windows[w];
+        bool before = false;
+        for (long long i = (phase - window.offset % size + size) % size + size; i + size <= window.length; i += size) {
+            unsigned mask = 0;
+            for (int j = 0; j < size; j++)
+                mask |= window.bytes[i + j] != window.bytes[i + j - size] ? 1u << j : 0u;
+            if (mask != 0 && u.mask != 0 && mask != u.mask) {
+                u.whole = false;
+                break;
+            }
+            if (mask != 0 && u.mask == 0)
+                for (int j = 0; j < size; j++)
+                    u.still = (mask & (1u << j)) == 0 ? window.bytes[i + j] : u.still;
+            if (mask != 0) {
+                u.mask = mask;
+                u.changed++;
+                u.single += before ? 1 : 0;
+                addkind(u, window.bytes + i, size);
+            }
+            before = mask != 0;
+        }
+    }
+    return u;
+}
+
+// Whether the bytes are a picture in cells of a few colours whose pixels
+// are size bytes: at some phase every unit of that size that differs from
+// the one before does so in the same bytes of it, among a few kinds of
+// unit, and cells one unit wide are common but not all there is. Where
+// every unit differs from the one before, the units are no cells: the
+// colours of a checkerboard's squares differ from byte to byte at any lag.
+bool cellsof(const probesample &sampled, int size, unitchanges &found)
+{
+    for (int phase = 0; phase < size; phase++) {
+        found = unitchangesof(sampled, size, phase);
+        const double changed = static_cast<double>(found.changed), single = static_cast<double>(found.single);
+        if (found.whole && found.changed >= minchanges && found.kinds <= tuning.cellkinds &&
+            single >= tuning.fewsinglecells * changed && single <= tuning.mostsinglecells * changed)
+            return true;
+    }
+    return false;
+}
+
+// What pixels of four bytes are where one byte of every pixel is value.
+const char *constantbytewhat(unsigned char value)
+{
+    return value == 255 ? "one of them always 255: alpha or filler"
+           : value == 0 ? "one of them always 0: filler or alpha"
+                        : "one of them always the same: alpha or filler";
+}
+
+// The size of pixels of a picture in cells of a few colours (a cellular
+// automaton's, a game of life's) other than three bytes, with what such
+// pixels usually are in other; 0 where none shows. The smallest size
+// whose cells show is the pixels': 16-bit RGB filled from 8 bits makes no
+// cells one unit of 2 or 3 bytes wide, the bytes of each pixel being
+// alike. A picture of three-byte pixels each doubled across is the same
+// bytes as one of six; on the tuning files no three-byte picture holds
+// such cells but checkerboards, whose every unit differs from the one
+// before, while the frames of cellular automata in 16-bit RGB do.
+int cellpixelsize(const probesample &sampled, otherpixels &other)
+{
+    unitchanges found;
+    for (int size : {2, 4, 6}) {
+        if (!cellsof(sampled, size, found))
+            continue;
+        other.bytesperpixel = size;
+        other.what = size == 2 ? "16-bit grey, RGB565 or 555, or YUYV" : size == 6 ? "16-bit RGB" : "RGBA, BGRA or RGBx";
+        if (size == 4 && found.mask != 0xf)
+            other.what = constantbytewhat(found.still);
+        return size;
+    }
+    return 0;
+}
+
 // The size and header of pixels of another size, where the stride gives them.
 pixelverdict sizefound(const probesample &sampled, long long stride, otherpixels &other)
 {
@@ -791,9 +897,7 @@ int evenpixelsize(const probesample &sampled, const long long *offsets, int coun
         for (int j = 0; j < 4; j++)
             if (same.samecount[j] > 0 &&
                 static_cast<double>(same.same[j]) >= tuning.constantshare * static_cast<double>(same.samecount[j])) {
-                other.what = same.last[j] == 255 ? "one of them always 255: alpha or filler"
-                             : same.last[j] == 0 ? "one of them always 0: filler or alpha"
-                                                 : "one of them always the same: alpha or filler";
+                other.what = constantbytewhat(same.last[j]);
                 break;
             }
     }
@@ -808,6 +912,10 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, double
 {
     if (byclasses != nullptr)
         *byclasses = false;
+    // A picture in cells of a few colours shows its pixels in where its
+    // colours change, though too few stretches may show detail.
+    if (cellpixelsize(sampled, other) != 0)
+        return sizefound(sampled, stride, other);
     probevector<long long> offsets(maxstretches);
     int count = pickstretches(sampled, stretchbytes, offsets.data());
     if (count < minstretches && sampled.size < smallinput)

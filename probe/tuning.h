@@ -113,6 +113,20 @@ struct probetuning {
     // video, 0.14 to 0.29 as often.
     double otherclasschanges = 0.3;
     double rareclasschanges = 0.05;
+    // A picture in cells of a few colours (a cellular automaton's) shows
+    // pixels of a size where every unit of that size that changes changes
+    // in the same bytes, the units come in at most cellkinds kinds, and
+    // between these two shares of the changes follow another change: cells
+    // one unit wide, neither rare nor all there is. In the frames of
+    // cellular automata of 2, 4 and 6 bytes a pixel on the tuning files
+    // that share is 0.33 to 0.53, in two colours. In three-byte pictures
+    // units of other sizes change so only in checkerboards, whose every
+    // unit changes (0.97 to 1), and in test bars in component rows, in 9
+    // kinds or more. At 2 and 8 kinds, 0.05 and 0.95, the same frames were
+    // refused and the same tuning files came out.
+    int cellkinds = 4;
+    double fewsinglecells = 0.2;
+    double mostsinglecells = 0.8;
     // Where component rows end, bytes jump by this much beyond twice the
     // typical jump, a byte on average, in every row.
     float seamjump = 4;

@@ -271,6 +271,39 @@ bytes testdata(const char *name)
     return bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+// An elementary cellular automaton of the given rule, black and white,
+// each row the next generation of the row above (its ends joined) from a
+// random first row. Of rule 21 its rows alternate, and the slanting edges
+// between runs repeat at many lags.
+bytes automaton(int rule, int width, int height, unsigned seed = 2)
+{
+    std::minstd_rand random(seed);
+    std::vector<int> row(static_cast<std::size_t>(width));
+    for (int &cell : row)
+        cell = static_cast<int>(random() % 2);
+    bytes out;
+    for (int y = 0; y < height; y++) {
+        std::vector<int> next(row.size());
+        for (int x = 0; x < width; x++) {
+            out.insert(out.end(), 3, row[static_cast<std::size_t>(x)] ? 255 : 0);
+            const int left = row[static_cast<std::size_t>((x + width - 1) % width)], right = row[static_cast<std::size_t>((x + 1) % width)];
+            next[static_cast<std::size_t>(x)] = (rule >> (left << 2 | row[static_cast<std::size_t>(x)] << 1 | right)) & 1;
+        }
+        row = next;
+    }
+    return out;
+}
+
+// Black and white squares side pixels wide, three bytes a pixel.
+bytes greycheckerboard(int width, int height, int side)
+{
+    bytes out;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+            out.insert(out.end(), 3, (x / side + y / side) % 2 ? 255 : 0);
+    return out;
+}
+
 std::vector<pixelcase> pixelcases()
 {
     const int width = 320, height = 200;
@@ -322,6 +355,16 @@ std::vector<pixelcase> pixelcases()
         unsigned v = static_cast<unsigned>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
         out.insert(out.end(), {static_cast<unsigned char>(v & 0xff), static_cast<unsigned char>(v >> 8)});
     };
+    // Black and white as 16-bit grey writes them (white 0xfffb), as YUYV
+    // (chroma 128), and RGB with a filler byte of 0.
+    auto grey16ofwhite = [](bytes &out, int v, int, int) {
+        out.insert(out.end(), {static_cast<unsigned char>(v != 0 ? 0xfb : 0), static_cast<unsigned char>(v)});
+    };
+    auto yuyvofgrey = [](bytes &out, int v, int, int) { out.insert(out.end(), {static_cast<unsigned char>(v), 128}); };
+    auto rgbx = [](bytes &out, int r, int g, int b) {
+        out.insert(out.end(), {static_cast<unsigned char>(r), static_cast<unsigned char>(g), static_cast<unsigned char>(b), 0});
+    };
+    const bytes ca110 = automaton(110, 120, 40, 1);
     return {
         {"rgb", rgb, 3 * width, PIXELROWS, 0},
         {"desaturated", desaturated, 3 * width, PIXELROWS, 0},
@@ -392,6 +435,27 @@ std::vector<pixelcase> pixelcases()
         {"greyconsoleincomponentrows", testdata("greyconsoleincomponentrows.raw"), 108, COMPONENTROWS, 0},
         // At the stride it repeats at, 32 rows, most of its columns are flat.
         {"triangle", triangle(64, 74), 32 * 64 * 3, PIXELROWS, 0},
+        // Cellular automata, black and white cells, in pixels of other
+        // sizes: too sparse for stretches of detail, they show their pixels
+        // where the colours change, always a whole pixel at a time. In
+        // 16-bit RGB each pixel's six bytes are alike.
+        {"cellsgrey16", repacked(ca110, grey16ofwhite), 240, OTHERSIZE, 2},
+        {"cellsrgb565", repacked(ca110, rgb565), 240, OTHERSIZE, 2},
+        {"cellsyuyv", repacked(ca110, yuyvofgrey), 240, OTHERSIZE, 2},
+        {"cellsbgra", repacked(ca110, bgra), 480, OTHERSIZE, 4},
+        {"cellsrgbx", repacked(ca110, rgbx), 480, OTHERSIZE, 4},
+        {"cellsrgb48", repacked(ca110, rgb48), 720, OTHERSIZE, 6},
+        // The same in three-byte pixels; and squares two pixels wide, the
+        // same bytes as squares one pixel of six bytes wide, but every six
+        // bytes differ from the six before.
+        {"cells", ca110, 360, PIXELROWS, 0},
+        {"checkerboardoftwo", greycheckerboard(120, 40, 2), 360, PIXELROWS, 0},
+        // High-definition bars in component rows: each byte equals the
+        // next on every second column, and the ramp's steps stand two bytes
+        // apart, as cells of 16-bit pixels one pixel wide would; but in
+        // dozens of colours, not a few. (ffmpeg's smptehdbars at 64 x 36 as
+        // rgb24, each row put in component rows.)
+        {"smptehdbarsincomponentrows", testdata("smptehdbarsincomponentrows.raw"), 192, COMPONENTROWS, 2},
     };
 }
 
@@ -419,6 +483,20 @@ TEST(probestagepixels, otherpixelsarereportednotconverted)
     EXPECT_EQ(other.height, 300);
     EXPECT_EQ(other.headerskip, 0);
     EXPECT_NE(std::string(other.what).find("always 255"), std::string::npos);
+}
+
+// A cellular automaton in RGBx is refused as pixels of four bytes, one of
+// them the filler that its cells leave alone.
+TEST(probestagepixels, cellsinfourbytesnametheirfiller)
+{
+    const bytes rgbx = repacked(automaton(110, 120, 40, 1), [](bytes &out, int r, int g, int b) {
+        out.insert(out.end(), {static_cast<unsigned char>(r), static_cast<unsigned char>(g), static_cast<unsigned char>(b), 0});
+    });
+    geometry candidates[maxcandidates];
+    otherpixels other;
+    EXPECT_EQ(findgeometries(inmemory(rgbx), candidates, &other), 0);
+    EXPECT_EQ(other.bytesperpixel, 4);
+    EXPECT_NE(std::string(other.what).find("always 0"), std::string::npos);
 }
 
 // A small frame of 4-byte pixels that looks like pixels of 2 bytes (ffmpeg's
@@ -1674,29 +1752,6 @@ TEST(probestagescoring, drawingsandpatternsreadastheywerewritten)
         EXPECT_EQ(g.headerskip, c.headerskip);
         EXPECT_EQ(g.rowskip, c.rowskip);
     }
-}
-
-// An elementary cellular automaton of the rule given, black and white,
-// each row the next generation of the row above (its ends joined) from a
-// random first row. Of rule 21 its rows alternate, and the slanting edges
-// between runs repeat at many lags.
-bytes automaton(int rule, int width, int height)
-{
-    std::minstd_rand random(2);
-    std::vector<int> row(static_cast<std::size_t>(width));
-    for (int &cell : row)
-        cell = static_cast<int>(random() % 2);
-    bytes out;
-    for (int y = 0; y < height; y++) {
-        std::vector<int> next(row.size());
-        for (int x = 0; x < width; x++) {
-            out.insert(out.end(), 3, row[static_cast<std::size_t>(x)] ? 255 : 0);
-            const int left = row[static_cast<std::size_t>((x + width - 1) % width)], right = row[static_cast<std::size_t>((x + 1) % width)];
-            next[static_cast<std::size_t>(x)] = (rule >> (left << 2 | row[static_cast<std::size_t>(x)] << 1 | right)) & 1;
-        }
-        row = next;
-    }
-    return out;
 }
 
 // Such a pattern repeats at so many strides that their readings ran past
