@@ -226,6 +226,15 @@ void readexactfits(const probesample &sampled, long long label, long long stride
     }
 }
 
+// Whether a header is one a writer puts before rows that fill the input
+// exactly: none, the text label, the lines of text the input starts with
+// (a PPM's or PAM's header) or a size formats write.
+bool writersheader(long long header, long long label, const zeroends &ends)
+{
+    return header == 0 || header == label || (ends.textlines > 0 && header == ends.textlines) ||
+           formatheadersize(header);
+}
+
 // A picture whose rows run on a slant is more alike a pixel beside its
 // stride than at it, and the stride found first can be a pixel off. The
 // strides a pixel either side of it are offered too, but only as rows
@@ -239,10 +248,7 @@ void readbesidestrides(const probesample &sampled, long long label, const dip *s
 {
     if (sampled.streamcut)
         return;
-    auto headerwanted = [&](long long header) {
-        return header == 0 || header == label || (ends.textlines > 0 && header == ends.textlines) ||
-               formatheadersize(header);
-    };
+    auto headerwanted = [&](long long header) { return writersheader(header, label, ends); };
     for (long long beside : {strides[0].lag - 3, strides[0].lag + 3})
         if (beside >= minstride && beside <= laststride && !holdsstride(strides, stridecount, beside))
             readexactfits(sampled, label, beside, headerwanted, work, list);
@@ -316,6 +322,111 @@ void readexactmultiples(const probesample &sampled, long long label, const dip *
             readexactfits(sampled, label, stride, [header](long long at) { return at == header; }, work, list);
         }
     }
+}
+
+// The mean difference of the sample's bytes and those lag on, over up to
+// fineruns runs; -1 where the sample holds no run with room for the lag.
+double differenceat(const probesample &sampled, long long lag, workspace &work)
+{
+    const unsigned char **runs = work.runs.data();
+    const int count = pickruns(sampled, lag, fineruns, runs);
+    if (count == 0)
+        return -1;
+    unsigned long long total = 0;
+    for (int r = 0; r < count; r++)
+        total += sumofdifferences(runs[r], runs[r] + lag);
+    return static_cast<double>(total) / (static_cast<double>(count) * runbytes);
+}
+
+// Whether pixel rows of stride bytes hold squares of side pixels in two
+// colours by turns, across and down: the bytes a square across differ
+// (by tuning.checksunlike of what random bytes differ by or more), those a
+// square down and a square across either way are the same colour again
+// (within tuning.checksalike of it), a row down and a pixel to the right
+// is as alike as a row down and a pixel to the left (within
+// tuning.checksslant times, and checksalike over), as squares that stand
+// straight are, and a row holds tuning.fewestsquares squares or more.
+// Stripes read a few pixels to a row look like squares a square down and
+// across, but their rows run on a slant.
+bool holdschecks(const probesample &sampled, long long stride, long long side, double random, workspace &work)
+{
+    if (tuning.fewestsquares * 3 * side > stride)
+        return false;
+    const double across = differenceat(sampled, 3 * side, work);
+    const double forward = differenceat(sampled, side * stride + 3 * side, work);
+    const double back = differenceat(sampled, side * stride - 3 * side, work);
+    const double right = differenceat(sampled, stride + 3, work);
+    const double left = differenceat(sampled, stride - 3, work);
+    return across >= tuning.checksunlike * random && forward >= 0 && back >= 0 &&
+           std::max(forward, back) <= tuning.checksalike * random && right >= 0 && left >= 0 &&
+           std::max(right, left) <= tuning.checksslant * std::min(right, left) + tuning.checksalike * random;
+}
+
+// The rows a repeat of a checkerboard of squares of side pixels may say:
+// a whole number of two squares' rows (up to tuning.checkrepeats of them),
+// or a square's rows and a square aside either way.
+int checkrows(long long repeat, long long side, long long rows[])
+{
+    int count = 0;
+    for (long long times = 1; times <= tuning.checkrepeats; times++)
+        if (repeat % (2 * side * times) == 0)
+            rows[count++] = repeat / (2 * side * times);
+    if (repeat % side == 0) {
+        rows[count++] = repeat / side - 3;
+        rows[count++] = repeat / side + 3;
+    }
+    return count;
+}
+
+// A checkerboard's bytes repeat at two squares across and two squares'
+// rows down, and a square down and across; any multiple of the two
+// squares across, any whole number of rows in the repeat down, reads as
+// a picture of oblong cells, each of them smoother than the board itself
+// (its squares' edges fall on fewer rows), so neither the smoothness nor
+// the strides found say where its row ends. The squares do: at the
+// board's row the bytes a square down and a square across are of one
+// colour, those a square across of the other (holdschecks). Rows an odd
+// number of the board's long, or a row that an odd number of them fill,
+// hold such squares too, the first as wide as the board's, the second
+// that many times wider: the board's row is the one of the smallest
+// squares, and of those the shortest. Of the rows that the strides found
+// say (checkrows) and that fill the input exactly after a header a writer
+// would put (wanted), that one is offered, and returned for the scoring;
+// 0 where there is none.
+template <class Wanted>
+long long readchecks(const probesample &sampled, const probesample &picture, long long label, const dip *strides,
+                     int found, long long laststride, double random, Wanted wanted, workspace &work,
+                     readinglist &list)
+{
+    if (sampled.streamcut)
+        return 0;
+    long long board = 0, boardside = 0;
+    for (int s = 0; s < found; s++)
+        for (long long side = 1; side <= tuning.largestsquare && (boardside == 0 || side <= boardside); side++) {
+            long long rows[static_cast<std::size_t>(tuning.checkrepeats) + 2];
+            const int count = checkrows(strides[s].lag, side, rows);
+            for (int k = 0; k < count; k++) {
+                const long long stride = rows[k];
+                if (stride < minstride || stride > laststride || stride % 3 != 0 || !wanted(sampled.size % stride) ||
+                    (side == boardside && stride >= board) || !holdschecks(picture, stride, side, random, work))
+                    continue;
+                board = stride;
+                boardside = side;
+            }
+        }
+    // A row an odd number of the board's long, where the strides found say
+    // no shorter one (a standard size's row is no repeat of the bytes),
+    // gives way to the shortest of them that holds the squares.
+    const long long longest = board;
+    for (long long parts = 3; longest > 0 && parts * tuning.fewestsquares * 3 * boardside <= longest; parts += 2) {
+        const long long stride = longest / parts;
+        if (longest % parts == 0 && stride % 3 == 0 && wanted(sampled.size % stride) &&
+            holdschecks(picture, stride, boardside, random, work))
+            board = stride;
+    }
+    if (board > 0)
+        readexactfits(sampled, label, board, [&](long long at) { return at == sampled.size % board; }, work, list);
+    return board;
 }
 
 // A picture whose rows are flat (a gradient from top to bottom) is alike
@@ -444,7 +555,8 @@ void judgerulerowsastwin(readinglist &list, long long rule)
 // the stride found first, whose depth says how clearly the bytes repeat at
 // all.
 bool rankreadings(const probesample &sampled, const probesample &picture, double random, const dip *strides, int found,
-                  const pixelsseen &pixels, const zeroends &ends, long long rule, readinglist &list)
+                  const pixelsseen &pixels, const zeroends &ends, long long rule, long long board,
+                  readinglist &list)
 {
     const dip &first = strides[0];
     long long reach = 0;
@@ -484,6 +596,11 @@ bool rankreadings(const probesample &sampled, const probesample &picture, double
             r.score += tuning.shallowmultiple;
         if (leavesrowsofadivisor(strides, found, r.fit.g))
             r.score += tuning.divisorrowsleft;
+        // The row at which a checkerboard's squares come out square
+        // (readchecks), filling the input exactly.
+        if (board > 0 && r.fit.g.interleave == INTERPIXEL && r.fit.g.rowskip == 0 && r.fit.g.trailing == 0 &&
+            rowstride(r.fit.g) == board)
+            r.score += tuning.squarechecks;
         best = std::max(best, r.score);
     }
     // The raw score of a reading: its share of the belief among all
@@ -598,7 +715,10 @@ int search(const probesample &whole, const probesample &sampled, long long label
     readstrides(whole, label, strides, stridecount, laststride, ends, work, list);
     readbesidestrides(whole, label, strides, stridecount, laststride, ends, work, list);
     readexactmultiples(whole, label, strides, found, laststride, work, list);
-    if (!rankreadings(whole, sampled, random, strides, found, pixels, ends, rule, list))
+    const long long board = readchecks(whole, sampled, label, strides, found, laststride, random,
+                                       [&](long long header) { return writersheader(header, label, ends); }, work,
+                                       list);
+    if (!rankreadings(whole, sampled, random, strides, found, pixels, ends, rule, board, list))
         return 0;
     int kept = 0;
     for (int i = 0; i < list.count && kept < maxcandidates; i++)

@@ -684,6 +684,29 @@ struct probetuning {
     long long ruleparts = 3;
     double ruletold = 0.9;
     long long rulesamples = 1 << 18;
+
+    // A checkerboard's squares (geometrysearch.cpp, readchecks): the bytes a
+    // square across differ by at least checksunlike of what random bytes
+    // differ by, those a square down and across by at most checksalike of
+    // it, and a row down a pixel either way by as much, within checksslant
+    // times; squares of up to largestsquare pixels (the tuning files' run
+    // from 2 to 64), fewestsquares or more to a row, in up to checkrepeats
+    // of two squares' rows that a stride found holds; a reading at the
+    // board's row, filling the input exactly, gains squarechecks, which
+    // outweighs the smoothness of the oblong cells at any other row. On
+    // the tuning files ten checkerboards more came out right, none fewer,
+    // and no file but a checkerboard holds such squares; at 3, 5 and 8 the
+    // same ten did, and with fewestsquares 3 or 6 or checkrepeats 2; at
+    // checksalike 0.1 a pattern fewer (a stride of stripes passed for the
+    // board's). 400 x 573, whose stride found is four squares' rows, wants
+    // checkrepeats 2 or more.
+    double checksunlike = 0.3;
+    double checksalike = 0.05;
+    double checksslant = 2.0;
+    long long largestsquare = 64;
+    long long fewestsquares = 4;
+    long long checkrepeats = 4;
+    double squarechecks = 5.0;
 };
 
 inline constexpr probetuning tuning;

@@ -1840,12 +1840,16 @@ bytes checkerboard(int width, int height, int side)
 // multiple of them, is no stride the bytes show: 400 x 573 was read as a
 // strip 16 pixels wide. Where a standard size fills the input, its row is
 // offered already, and a multiple of the squares that fills it on its side
-// (576 x 720 for 720 x 576) reads the smoother.
+// (576 x 720 for 720 x 576) reads the smoother. Its rows of oblong cells,
+// two squares across or some rows of the board to a row, read smoother
+// still: 125 x 136 read 1000 x 17, 288 x 91 as 48 x 546, 320 x 480 as
+// 480 x 320; only at the board's own row are its squares square.
 TEST(probestagescoring, acheckerboardatthewholerowofsquares)
 {
     const struct {
         int width, height, side;
-    } cases[] = {{400, 573, 2}, {720, 576, 2}};
+    } cases[] = {{400, 573, 2}, {720, 576, 2}, {125, 136, 4}, {150, 50, 4},
+                 {288, 91, 8},  {320, 480, 16}, {640, 360, 64}, {854, 480, 2}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.width);
         const geometry g = firstreading(checkerboard(c.width, c.height, c.side));
