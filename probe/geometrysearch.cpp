@@ -715,9 +715,14 @@ int search(const probesample &whole, const probesample &sampled, long long label
     readstrides(whole, label, strides, stridecount, laststride, ends, work, list);
     readbesidestrides(whole, label, strides, stridecount, laststride, ends, work, list);
     readexactmultiples(whole, label, strides, found, laststride, work, list);
-    const long long board = readchecks(whole, sampled, label, strides, found, laststride, random,
-                                       [&](long long header) { return writersheader(header, label, ends); }, work,
-                                       list);
+    // A checkerboard's rows fill the input after a header a writer puts, or
+    // after the zeros it starts with, zeroheaderbytes or more: the board's
+    // top row is of both its colours.
+    auto boardheader = [&](long long header) {
+        return writersheader(header, label, ends) || (ends.top >= tuning.zeroheaderbytes && header == ends.top);
+    };
+    const long long board =
+        readchecks(whole, sampled, label, strides, found, laststride, random, boardheader, work, list);
     if (!rankreadings(whole, sampled, random, strides, found, pixels, ends, rule, board, list))
         return 0;
     int kept = 0;

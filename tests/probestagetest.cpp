@@ -1847,16 +1847,19 @@ bytes checkerboard(int width, int height, int side)
 TEST(probestagescoring, acheckerboardatthewholerowofsquares)
 {
     const struct {
-        int width, height, side;
-    } cases[] = {{400, 573, 2}, {720, 576, 2}, {125, 136, 4}, {150, 50, 4},
-                 {288, 91, 8},  {320, 480, 16}, {640, 360, 64}, {854, 480, 2}};
+        int width, height, side, zeros = 0;  // zeros: a header of them
+    } cases[] = {{400, 573, 2}, {720, 576, 2}, {125, 136, 4}, {150, 50, 4},  {288, 91, 8},
+                 {320, 480, 16}, {640, 360, 64}, {854, 480, 2}, {256, 206, 4, 230}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.width);
-        const geometry g = firstreading(checkerboard(c.width, c.height, c.side));
+        bytes input(static_cast<std::size_t>(c.zeros), 0);
+        const bytes board = checkerboard(c.width, c.height, c.side);
+        input.insert(input.end(), board.begin(), board.end());
+        const geometry g = firstreading(input);
         EXPECT_EQ(g.interleave, INTERPIXEL);
         EXPECT_EQ(g.width, c.width);
         EXPECT_EQ(g.height, c.height);
-        EXPECT_EQ(g.headerskip, 0);
+        EXPECT_EQ(g.headerskip, c.zeros);
     }
 }
 
