@@ -104,6 +104,37 @@ bool fillheader(const probesample &sampled, long long header)
     return first != 0 && std::all_of(window->bytes, window->bytes + seen, [&](unsigned char b) { return b == first; });
 }
 
+// Whether nearly every row of g that the sample holds is its first row
+// again, nearly byte for byte, as in a picture of bars alone; a drawing's
+// blank rows above and below its lines, or test bars above a strip of
+// other colours, differ from it in some rows.
+bool rowsrepeatfirst(const probesample &sampled, const geometry &g)
+{
+    const long long stride = rowstride(g);
+    const probewindow *top = windowholding(sampled, g.headerskip, g.headerskip + stride);
+    if (top == nullptr)
+        return false;
+    const unsigned char *first = top->bytes + (g.headerskip - top->offset);
+    const float enough = tuning.nearlyall * static_cast<float>(stride);
+    long long rows = 0, alike = 0;
+    for (int w = 0; w < sampled.count; w++) {
+        const probewindow &window = sampled.windows[w];
+        const long long end = std::min(window.offset + window.length, g.headerskip + g.height * stride);
+        long long at = std::max(window.offset, static_cast<long long>(g.headerskip));
+        at += (stride - (at - g.headerskip) % stride) % stride;
+        for (; at + stride <= end; at += stride) {
+            const unsigned char *row = window.bytes + (at - window.offset);
+            long long same = 0;
+            for (long long k = 0; k < stride; k++)
+                same += row[k] == first[k];
+            rows++;
+            alike += static_cast<float>(same) >= enough;
+        }
+    }
+    const float counted = static_cast<float>(rows);
+    return rows >= 4 && static_cast<float>(alike) >= std::min(tuning.nearlyall * counted, counted - 1.5f);
+}
+
 }  // namespace
 
 double priorscore(const probesample &sampled, const layoutfit &fit, const pixelsseen &pixels, const zeroends &ends,
@@ -138,11 +169,24 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
         score += tuning.oddpadding + (g.rowskip > tuning.longestoddpadding ? tuning.longoddpadding : 0);
     if (g.rowskip > 0 && fit.padding == NOISYPADDING)
         score += tuning.noisypaddingseen;
-    if (g.rowskip > 0 && fit.padding == ZEROPADDING && fit.paddingapart)
+    // In a picture of bars alone, its rows all alike, every bar is as alike
+    // down the rows as padding of one value, and the last (black, in colour
+    // bars, and narrower than the others where the width leaves less)
+    // stands apart from the bar before it and the next row's first as
+    // padding would: there the padding's bytes say nothing, and the priors
+    // decide. Six colour bars more came out right on the tuning files,
+    // none fewer. Bars above a strip of other colours are not bars alone:
+    // padding runs on through the strip unchanged, as no bar does; taken
+    // for bars alone wherever each byte is the same a row below in nearly
+    // every row, five such test pictures lost their padding.
+    const bool zeros = fit.padding == ZEROPADDING && fit.paddingapart;
+    const bool constant = fit.padding == CONSTANTPADDING && fit.paddingonevalue;
+    const bool flatseen = g.rowskip > 0 && (zeros || constant) && !rowsrepeatfirst(sampled, g);
+    if (flatseen && zeros)
         score += tuning.zeropaddingseen;
     if (g.rowskip > 0 && fit.padding == COPIEDPADDING)
         score += tuning.copiedpaddingseen;
-    if (g.rowskip > 0 && fit.padding == CONSTANTPADDING && fit.paddingonevalue)
+    if (flatseen && constant)
         score += (fit.paddingapart || fit.paddingvalue == 0xff ? tuning.constantpaddingseen : tuning.constantpaddingother) +
                  (fit.paddingapart ? tuning.constantpaddingapart : 0);
     // A picture laid in a buffer of a round pitch, a page or a power of two

@@ -1237,6 +1237,11 @@ TEST(probestagescoring, flatedgeorpaddingasthepriorssay)
                                              {191, 0, 190},   {0, 0, 191},   {191, 0, 0},   {0, 0, 0}};
     const bytes panelled = flatcolumnspadded(
         352, 288, 2, [](int x) { return x < 10 ? white : x >= 232 ? panel : nullptr; }, 4, 255);
+    // Seven bars of 14 pixels and the 6 black ones left over, as ffmpeg
+    // draws them; the same bars above a strip of a photograph, padded.
+    bytes barsabovephoto = flatcolumnspadded(98, 136, 1, [](int x) { return bars[x / 14]; }, 18, 0);
+    const bytes strip = padded(98, 34, 0, 18, 0, false);
+    std::copy(strip.begin(), strip.end(), barsabovephoto.end() - static_cast<long>(strip.size()));
     const rightedgecase cases[] = {
         {"a console's black ground beyond its lines of text", console(320, 240), 320, 0},
         {"a console's lines, some running off its right edge", testdata("console.raw"), 129, 0},
@@ -1244,6 +1249,9 @@ TEST(probestagescoring, flatedgeorpaddingasthepriorssay)
              690, 360, 4, [](int x) { return x >= 300 ? darkgrey : nullptr; }, 0, 0), 690, 0},
         {"colour bars ending in black", flatcolumnspadded(
              110, 48, 1, [](int x) { return bars[x * 8 / 110]; }, 0, 0), 110, 0},
+        {"colour bars ending in a narrower black bar", flatcolumnspadded(
+             104, 136, 1, [](int x) { return bars[std::min(7, x / 14)]; }, 0, 0), 104, 0},
+        {"colour bars above a photograph, zeros by an odd amount", barsabovephoto, 98, 18},
         {"white margins on both sides", margins, 300, 0},
         {"a dark panel before white padding, to a standard size", panelled, 352, 4},
         {"white margins and padding, to a standard size", standard, 320, 24},
