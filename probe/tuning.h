@@ -423,10 +423,14 @@ struct probetuning {
     // diagram's pale right half, read to a standard width with the rest
     // taken for padding). The corpus pads by odd amounts up to 24 bytes; at
     // -1, four drawings and two test patterns more came out right on the
-    // tuning files, none fewer.
+    // tuning files, none fewer. Past 32 bytes no writer pads by an amount no
+    // alignment explains, while a wide black edge, with a few bytes of
+    // aligned zeros after it, reads as such padding of all of them: at -2
+    // (from -1) a drawing with a black right third more came out right on
+    // the tuning files, none fewer; at -3 alike.
     double oddpadding = -1.0;
     long long longestoddpadding = 32;
-    double longoddpadding = -1.0;
+    double longoddpadding = -2.0;
     // Padding is short next to the picture's part of a row, but where it
     // fills a buffer that the row is aligned to (scoring.cpp). No tuning
     // file is padded beyond its picture, and none of their lines moved for

@@ -1252,6 +1252,8 @@ TEST(probestagescoring, flatedgeorpaddingasthepriorssay)
         {"colour bars ending in a narrower black bar", flatcolumnspadded(
              104, 136, 1, [](int x) { return bars[std::min(7, x / 14)]; }, 0, 0), 104, 0},
         {"colour bars above a photograph, zeros by an odd amount", barsabovephoto, 98, 18},
+        {"a wide black right edge, then zeros to 4 bytes", flatcolumnspadded(
+             322, 40, 3, [](int x) { return x >= 225 ? bars[7] : nullptr; }, 2, 0), 322, 2},
         {"white margins on both sides", margins, 300, 0},
         {"a dark panel before white padding, to a standard size", panelled, 352, 4},
         {"white margins and padding, to a standard size", standard, 320, 24},
