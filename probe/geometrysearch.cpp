@@ -137,7 +137,10 @@ bool fillunlikepadding(const layoutfit &fit, int fill)
 // row of it) leave, where any padding is unlike the fill; for rows of no
 // padding, no header (or just the text label) where what whole rows leave
 // after it is all fill: the run of zeros takes in the picture's own black
-// last pixels, and the header it leaves falls short of a row by them; for
+// last pixels, and the header it leaves falls short of a row by them (and
+// those rows as many as reach the fill, where it is longer than a row: the
+// run takes in a black right edge, and a row of fill is none of the
+// picture's); for
 // rows whose header the bytes put a row or more in, where the input ends in
 // fill or random bytes, the rows from the input's start, or for padded rows
 // from the first row start the padding leaves (a console's or an editor's
@@ -187,8 +190,10 @@ void readstrides(const probesample &sampled, long long label, const dip *strides
                 if (beforefill >= label && beforefill <= INT_MAX && fillunlikepadding(fits[f], fillvalue))
                     list.add(withheader(fits[f], beforefill, sampled.size));
                 if (!sampled.streamcut && fits[f].g.rowskip == 0 && ends.fill >= minfill && ends.textlines == 0 &&
-                    label <= INT_MAX && (sampled.size - label) % stride <= ends.fill)
+                    label <= INT_MAX && (sampled.size - label) % stride <= ends.fill) {
                     list.add(withheader(fits[f], label, sampled.size));
+                    list.add(uptofill(withheader(fits[f], label, sampled.size), ends.fill, sampled.size));
+                }
                 if (endsinfillornoise && std::max<long long>(fits[f].g.headerskip, fits[f].changepoint) >= stride)
                     list.add(withheader(fits[f], fromstart(fits[f].g, label, stride), sampled.size));
                 if (zeros >= label && zeros <= INT_MAX)

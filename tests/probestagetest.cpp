@@ -1585,6 +1585,21 @@ TEST(probestagescoring, filllongerthanarowafterthepicturesownshade)
     }
 }
 
+// A photograph with black bands at both sides, then more zeros than a row
+// to fill the input's last block: the run of zeros the input ends with
+// takes in the last row's right band, and the rows from the input's start
+// were read only as many as the input holds, a row of the fill among them.
+TEST(probestagescoring, fillafterapillarbox)
+{
+    static const unsigned char black[3] = {0, 0, 0};
+    bytes data = flatcolumnspadded(91, 32, 6, [](int x) { return x < 10 || x >= 81 ? black : nullptr; }, 0, 0);
+    data.insert(data.end(), 379, 0);
+    const geometry g = firstreading(data);
+    EXPECT_EQ(g.width, 91);
+    EXPECT_EQ(g.headerskip, 0);
+    EXPECT_EQ(g.height, 32);
+}
+
 // A grey picture in component rows: its three rows of one picture row are
 // the same bytes, so a third of the stride is as alike as the stride. Only
 // the whole stride makes grey pixels, as grey data always does.
