@@ -726,6 +726,65 @@ bool rowsoutweighcolumns(const probesample &sampled, const long long *offsets, i
     return rowclassesshow(sampled, offsets, count, stride, spread);
 }
 
+// Whether the stretch at here differs from the row below, on its first
+// compared bytes.
+bool differsbelow(const unsigned char *here, long long stride, long long compared)
+{
+    return std::memcmp(here, here + stride, static_cast<std::size_t>(compared)) != 0;
+}
+
+// The most of the places (sorted, each less than cycle) that lie in one
+// arc of the cycle arc long.
+std::size_t mostinanarc(probevector<long long> &places, long long arc, long long cycle)
+{
+    const std::size_t n = places.size();
+    for (std::size_t i = 0; i < n; i++)
+        places.push_back(places[i] + cycle);  // once more round, for arcs that wrap
+    std::size_t most = 0;
+    for (std::size_t first = 0, last = 0; first < n; first++) {
+        while (last < first + n && places[last] - places[first] < arc)
+            last++;
+        most = std::max(most, last - first);
+    }
+    places.resize(n);
+    return most;
+}
+
+// Whether rows of stride bytes are the component rows of a picture whose
+// three components are the same (black and white, or grey), as the
+// stretches unlike the row below say: each component row repeats the one
+// above byte for byte but where the next image row starts, one row in
+// three. So those stretches all fall in one row of every three (an arc of
+// the stride and the bytes compared, out of three strides); and each is
+// like the row above it or the row below the next (both, but where it
+// runs on into the next row), where rows of one byte a pixel that repeat
+// but where a few columns differ go on changing from row to row. Such a
+// picture that repeats every two or three pixels across (a triangle, a
+// carpet) falls into the classes of column that pixels of 2 or 3 bytes
+// would.
+bool greycomponentrows(const probesample &sampled, const long long *offsets, int count, long long stride)
+{
+    const long long compared = std::min(stretchbytes, stride / 2), cycle = 3 * stride;
+    probevector<long long> changes;  // where in three rows each stretch unlike the row below falls
+    int runs = 0;                    // those whose rows above and below change too
+    for (int s = 0; s < count; s++) {
+        const probewindow *window = windowholding(sampled, offsets[s] - stride, offsets[s] + 2 * stride + compared);
+        if (window == nullptr)
+            continue;
+        const unsigned char *here = window->bytes + (offsets[s] - window->offset);
+        if (!differsbelow(here, stride, compared))
+            continue;
+        changes.push_back(offsets[s] % cycle);
+        if (differsbelow(here - stride, stride, compared) && differsbelow(here + stride, stride, compared))
+            runs++;
+    }
+    const double n = static_cast<double>(changes.size());
+    if (changes.size() < tuning.greyrowchanges || runs > tuning.greyrowstray * n)
+        return false;
+    std::sort(changes.begin(), changes.end());
+    return n - static_cast<double>(mostinanarc(changes, stride + compared, cycle)) <= tuning.greyrowstray * n;
+}
+
 // Whether every other byte of a row follows nothing in the row above, as
 // the low bytes of 16-bit samples that hold a sensor's noise do, while the
 // bytes between them follow the picture.
@@ -922,6 +981,13 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, double
         count = pickstretches(sampled, overlapstep, offsets.data());
     if (count < minstretches)
         return UNSURE;
+    // Component rows of a grey picture, byte for byte, whatever classes
+    // its columns fall into.
+    if (count >= minrowstretches && greycomponentrows(sampled, offsets.data(), count, stride)) {
+        if (componentrow != nullptr)
+            *componentrow = stride;
+        return COMPONENTROWS;
+    }
     auto spread = [&](int k) {
         return std::max(spreadof(addclasses(sampled, offsets.data(), count, stride, k, 1), k),
                         spreadof(addclasses(sampled, offsets.data(), count, stride, k, 2), k));

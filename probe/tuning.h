@@ -47,6 +47,20 @@ struct probetuning {
     // their mean above the smallest; a picture's columns, added up over
     // many rows, come out level well within it.
     double classspread = 0.25;
+    // Rows are the component rows of a grey picture (pixelsize.cpp,
+    // greycomponentrows) where this many stretches at least differ from the
+    // row below, all but this share of them in one row of every three and
+    // all but this share alike the row above or the row below the next. On
+    // fewer, a small frame's evenly spaced stretches can fall in one row of
+    // three by chance: with no least number, 29 frames more of other pixel
+    // sizes got a line. On the tuning files, grey pictures and
+    // black-and-white patterns in component rows came out with no more
+    // than a stray change or two astray; three Sierpinski patterns more
+    // came out right, and no picture in pixel rows, nor any frame ppmwrap
+    // cannot read, was taken for them. The nearest, a gradient and a
+    // checkerboard, had a half and 0.7 of their changes in one row of three.
+    std::size_t greyrowchanges = 32;
+    double greyrowstray = 0.02;
     // A difference counts up to this much, so that the odd byte of noise
     // (in padding, say) does not outweigh many bytes of picture.
     int maxdifference = 48;

@@ -162,6 +162,22 @@ bytes triangle(int width, int height)
     return out;
 }
 
+// A gradient across whose rows step down it every three or four rows:
+// each row repeats the one above byte for byte but where a step falls,
+// with no step in the rows above and below it, as in component rows of a
+// grey picture; but the steps fall at any row of three.
+bytes steppedgradient(int width, int height)
+{
+    bytes out;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            const int step = 2 * y / 7;
+            out.insert(out.end(), {static_cast<unsigned char>(x + step), static_cast<unsigned char>(200 - x + step),
+                                   static_cast<unsigned char>(x / 2 + step)});
+        }
+    return out;
+}
+
 // A picture whose colours follow one another only in part: each a quarter
 // its own, so that the same pixel in the next component row is more alike
 // than its neighbours there, but not by much.
@@ -456,6 +472,13 @@ std::vector<pixelcase> pixelcases()
         // dozens of colours, not a few. (ffmpeg's smptehdbars at 64 x 36 as
         // rgb24, each row put in component rows.)
         {"smptehdbarsincomponentrows", testdata("smptehdbarsincomponentrows.raw"), 192, COMPONENTROWS, 2},
+        // Its rows repeat but where a step falls, in any row of three.
+        {"steppedgradient", steppedgradient(160, 120), 480, PIXELROWS, 0},
+        // A grey triangle in component rows, at the stride of one of them:
+        // its columns fall into classes modulo 2 as those of 2-byte pixels
+        // would, but each row is the row above byte for byte, but for every
+        // third.
+        {"triangleincomponentrows", rowinterleaved(triangle(160, 120), 160, 120), 160, COMPONENTROWS, 0},
     };
 }
 
@@ -1725,6 +1748,12 @@ TEST(probestagescoring, awindowisnotgreyinthewronglayout)
 //   1): its deepest triangles, 18 pixels wide, repeat across the row, and
 //   the row, four of them, was dropped as their multiple: it was read
 //   18 x 88.
+// - The carpet of 80 x 60 again, in component rows: black and white, each
+//   component row the one above byte for byte but one in three. Its
+//   columns fall into classes modulo 3 as pixels' bytes would, and read as
+//   rows of pixels a component row long, two rows in three the same as
+//   the next, it came out smoother: it was read 26 x 180 with 2 bytes of
+//   padding.
 // - A cellular automaton whose rows are all alike, 88 x 70 (ffmpeg's
 //   cellauto, rule 220, seed 1734947026, started full): it was read
 //   176 x 35.
@@ -1763,6 +1792,7 @@ TEST(probestagescoring, drawingsandpatternsreadastheywerewritten)
         {"carpet.raw", INTERPIXEL, 64, 72, 0, 0},
         {"carpet80x60.raw", INTERPIXEL, 80, 60, 0, 0},
         {"carpet72x22.raw", INTERPIXEL, 72, 22, 0, 0},
+        {"carpetincomponentrows.raw", INTERROW, 80, 60, 0, 0},
         {"cellauto.raw", INTERPIXEL, 88, 70, 0, 0},
         {"smptebarsbehindzeros.raw", INTERPIXEL, 64, 48, 29, 0},
         {"testsrcbehindtext.raw", INTERPIXEL, 146, 32, 138, 0},
