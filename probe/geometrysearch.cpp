@@ -454,6 +454,30 @@ int addstandardstrides(const probesample &sampled, long long laststride, dip *st
     return count;
 }
 
+// A frame of a standard size stood on its side holds as many bytes as the
+// size the usual way up, whose stride addstandardstrides offers; read at
+// that, its columns run on from row to row. So where a standard size's
+// rows fill the input exactly after no header or the label, its rows on
+// their side are offered too: only as that exact fit, after every other
+// reading, and only where the bytes showed a stride that does not repeat
+// exactly (tuning.turnedexactrepeat). A picture of flat rows (a gradient)
+// shows none and a picture of cells (a checkerboard) repeats along its
+// rows: either is as smooth read either way up, and the width is the
+// priors' to give. Whether the reading stands is the smoothness's to say
+// (dropunclearturned).
+void readturnedstandards(const probesample &sampled, long long label, const dip *strides, int count, int found,
+                         long long laststride, workspace &work, readinglist &list)
+{
+    if (sampled.streamcut || found == 0 || strides[0].depth >= tuning.turnedexactrepeat)
+        return;
+    for (int s = 0; s < standardsizecount; s++) {
+        const long long turned = 3LL * standardsizes[s].height;
+        const long long header = sampled.size - turned * standardsizes[s].width;
+        if (turned <= laststride && (header == 0 || header == label) && !holdsstride(strides, count, turned))
+            readexactfits(sampled, label, turned, [header](long long at) { return at == header; }, work, list);
+    }
+}
+
 // The count strides with lag put first, as deep as the first was: moved
 // there where held, or taken in (over the last of a full list). found,
 // how many of them the bytes showed, takes it in where it was not among
@@ -553,6 +577,45 @@ void judgerulerowsastwin(readinglist &list, long long rule)
     }
 }
 
+// Whether g is a standard size stood on its side (taller than wide, as
+// readturnedstandards offers it), unpadded, at a stride the bytes did not
+// show.
+bool turnedstandard(const geometry &g, const dip *strides, int found)
+{
+    if (g.width >= g.height || g.rowskip != 0 || holdsstride(strides, found, rowstride(g)))
+        return false;
+    for (int s = 0; s < standardsizecount; s++)
+        if (standardsizes[s].width == g.height && standardsizes[s].height == g.width)
+            return true;
+    return false;
+}
+
+// A standard size stood on its side is dropped where the same size the
+// usual way up, in the same layout behind the same header, is read too
+// and the turned reading is not clearly the smoother
+// (tuning.turnedsmoother): both take the standard size's prior, and
+// where the bytes do not settle it the frame is likelier the usual way
+// up, as most are.
+void dropunclearturned(readinglist &list, const dip *strides, int found)
+{
+    auto unclear = [&](const reading &turned) {
+        const geometry &g = turned.fit.g;
+        for (int j = 0; j < list.count; j++) {
+            const geometry &twin = list.readings[j].fit.g;
+            if (twin.interleave == g.interleave && twin.width == g.height && twin.height == g.width &&
+                twin.headerskip == g.headerskip && twin.rowskip == 0 &&
+                turned.roughness > tuning.turnedsmoother * list.readings[j].roughness)
+                return true;
+        }
+        return false;
+    };
+    int kept = 0;
+    for (int i = 0; i < list.count; i++)
+        if (!turnedstandard(list.readings[i].fit.g, strides, found) || !unclear(list.readings[i]))
+            list.readings[kept++] = list.readings[i];
+    list.count = kept;
+}
+
 // Scores every reading, best first; false when even the best is no picture.
 // Smoothness is judged on the picture's part of the sample (past any text
 // label), the priors on the whole input. The first found of the strides
@@ -575,17 +638,21 @@ bool rankreadings(const probesample &sampled, const probesample &picture, double
     for (int i = 0; i < list.count; i++) {
         reading &r = list.readings[i];
         r.roughness = roughness(picture, r.fit.g, reach, pixels, first.lag);
-        if (r.roughness >= 0) {
+        if (r.roughness >= 0)
             list.readings[judged++] = r;
-            smoothest = std::min(smoothest, r.roughness);
-            if (r.fit.g.width >= tuning.fewcolumnsbelow && r.fit.g.height >= tuning.fewrowsbelow &&
-                (measure < 0 || r.roughness < measure))
-                measure = r.roughness;
-        }
+    }
+    list.count = judged;
+    dropunclearturned(list, strides, found);
+    judged = list.count;
+    for (int i = 0; i < list.count; i++) {
+        const reading &r = list.readings[i];
+        smoothest = std::min(smoothest, r.roughness);
+        if (r.fit.g.width >= tuning.fewcolumnsbelow && r.fit.g.height >= tuning.fewrowsbelow &&
+            (measure < 0 || r.roughness < measure))
+            measure = r.roughness;
     }
     if (measure < 0)
         measure = smoothest;
-    list.count = judged;
     judgeapartpaddingasitstwin(list);
     judgerulerowsastwin(list, rule);
     const double limit = first.depth >= tuning.clearrepeat ? tuning.maxroughnessrepeating : tuning.maxroughness;
@@ -728,6 +795,7 @@ int search(const probesample &whole, const probesample &sampled, long long label
     };
     const long long board =
         readchecks(whole, sampled, label, strides, found, laststride, random, boardheader, work, list);
+    readturnedstandards(whole, label, strides, stridecount, found, laststride, work, list);
     if (!rankreadings(whole, sampled, random, strides, found, pixels, ends, rule, board, list))
         return 0;
     int kept = 0;

@@ -504,6 +504,21 @@ struct probetuning {
     double roundwidth = 0.3;
     double roundheight = 0.5;
     double standardsize = 2.0;
+    // A standard size stood on its side (geometrysearch.cpp) is read only
+    // where the bytes' first stride dips less than this: the checkerboards
+    // and cellular patterns that read about as smooth either way up, their
+    // cells repeating along their rows, dipped 0.85 to 1, while the
+    // fractal triangles and the zone plate that stood on their side dipped
+    // 0.07 to 0.26. Anywhere from 0.3 to 0.8 read the tuning files alike;
+    // without it, four checkerboards of a standard size came out on their
+    // side. And it stands only where it is less rough than this share of
+    // the same size the usual way up: at 0.9 two fractal triangles (144 x
+    // 176, 400 x 640) and a zone plate (480 x 720) more came out right on
+    // the tuning files and none fewer, at 0.85 the zone plate not (it is
+    // 0.87 as rough), at 0.95 a photograph the usual way up lost some of
+    // its confidence.
+    double turnedexactrepeat = 0.5;
+    double turnedsmoother = 0.9;
     // A picture is seldom a strip: a few rows or columns (under 8 and 16:
     // the smoothness of so few samples says little, and they are no
     // measure of the other readings' roughness), or sixteen times wider

@@ -1918,6 +1918,34 @@ TEST(probestagescoring, acheckerboardatthewholerowofsquares)
     }
 }
 
+// A frame of a standard size stood on its side holds as many bytes as the
+// size the usual way up, whose row is offered whatever the bytes show: a
+// self-similar triangle 120 x 160 or 144 x 176, whose own row the bytes
+// show no dip at, was read 160 x 120 or 176 x 144, its columns running on
+// from row to row. Read on its side it is clearly the smoother. A
+// checkerboard, whose squares repeat along its rows, reads about as smooth
+// either way up, and stays the usual way up.
+TEST(probestagescoring, astandardsizestoodonitsside)
+{
+    const struct {
+        const char *name;
+        bytes data;
+        int width, height;
+    } cases[] = {
+        {"triangle on its side", triangle(120, 160), 120, 160},
+        {"another", triangle(144, 176), 144, 176},
+        {"checkerboard", checkerboard(160, 120, 4), 160, 120},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const geometry g = firstreading(c.data);
+        EXPECT_EQ(g.interleave, INTERPIXEL);
+        EXPECT_EQ(g.width, c.width);
+        EXPECT_EQ(g.height, c.height);
+        EXPECT_EQ(g.headerskip, 0);
+    }
+}
+
 // A photograph whose first row starts unlike the second, as a header's
 // end would, with noise after its last row: the picture's left edge, clear
 // in every row, says the rows start at the file's start all the same.
