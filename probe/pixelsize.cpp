@@ -810,16 +810,21 @@ bool noisylowbytes(const probesample &sampled, const long long *offsets, int cou
     return noisy >= tuning.noisyhalf * random && quiet <= tuning.quiethalf * noisy;
 }
 
-// How the bytes change from unit to unit, taken in units of size bytes
-// from phase on (counted from the input's start): how many units differ
-// from the unit before them, how many of those follow another that does
-// (a cell one unit wide), how many kinds of unit differ so, and whether
-// every one differs in the same bytes of it (whole), as the pixels of a
-// picture in cells of a few colours do at their own size and phase.
+// How the bytes change from unit to unit over a stretch of units of size
+// bytes from phase on (counted from the input's start) where every unit
+// that differs from the unit before it does so in the same bytes of it, in
+// a few kinds of unit, as the pixels of a picture in cells of a few colours
+// do at their own size and phase: how many units differ so, how many of
+// those follow another that does (a cell one unit wide), and how many
+// kinds of unit differ so. Of the longest such stretch, also how many
+// units differ in the longest of the others, whether there are others,
+// and whether every other stands near the input's start or end (framed).
 struct unitchanges {
     long long changed = 0;
     long long single = 0;
-    bool whole = true;
+    long long others = 0;
+    bool alone = true;
+    bool framed = true;
     unsigned mask = 0;          // the bytes of a unit that change
     unsigned char still = 0;    // a byte that no change touches, where one is
     int kinds = 0;              // up to tuning.cellkinds + 1
@@ -837,19 +842,68 @@ void addkind(unitchanges &u, const unsigned char *unit, int size)
     std::memcpy(u.kind[u.kinds++], unit, static_cast<std::size_t>(size));
 }
 
+// Whether a unit that differs from the one before in mask ends the
+// stretch under way: where it differs in other bytes than the stretch's
+// units do, or is one kind too many.
+bool breaksstretch(const unitchanges &u, unsigned mask, const unsigned char *unit, int size)
+{
+    if (mask == 0)
+        return false;
+    if (u.mask != 0 && mask != u.mask)
+        return true;
+    if (u.kinds < tuning.cellkinds)
+        return false;
+    for (int k = 0; k < u.kinds; k++)
+        if (std::memcmp(u.kind[k], unit, static_cast<std::size_t>(size)) == 0)
+            return false;
+    return true;
+}
+
+// Keeps the stretch with the most changes of those so far (best, none
+// where first) and the one just ended (u), noting the other's changes.
+void keeplonger(unitchanges &best, const unitchanges &u, bool first)
+{
+    if (first) {
+        best = u;
+        return;
+    }
+    const long long others = std::max(best.others, std::min(best.changed, u.changed));
+    if (u.changed > best.changed)
+        best = u;
+    best.alone = false;
+    best.others = others;
+}
+
+// The stretch of units with the most changes, a frame's where it stands
+// behind a header or before bytes of something else: such bytes differ
+// from unit to unit in any bytes of a unit and in many kinds, and so end
+// a stretch every few units. The next stretch starts at the unit that
+// ended the last. A stretch that ends far from both ends of the input
+// ends the count: no header or trailing bytes stand there.
 unitchanges unitchangesof(const probesample &sampled, int size, int phase)
 {
-    unitchanges u;
-    for (int w = 0; w < sampled.count && u.whole; w++) {
+    unitchanges best, u;
+    bool started = false;
+    const probewindow &last = sampled.windows[std::max(sampled.count - 1, 0)];
+    const long long end = last.offset + last.length;
+    for (int w = 0; w < sampled.count; w++) {
         const probewindow &window = sampled.windows[w];
         bool before = false;
         for (long long i = (phase - window.offset % size + size) % size + size; i + size <= window.length; i += size) {
             unsigned mask = 0;
             for (int j = 0; j < size; j++)
                 mask |= window.bytes[i + j] != window.bytes[i + j - size] ? 1u << j : 0u;
-            if (mask != 0 && u.mask != 0 && mask != u.mask) {
-                u.whole = false;
-                break;
+            if (breaksstretch(u, mask, window.bytes + i, size)) {
+                const long long at = window.offset + i;
+                if (at > tuning.framemargin && end - at > tuning.framemargin) {
+                    best.framed = false;
+                    best.alone = false;
+                    return best;
+                }
+                keeplonger(best, u, !started);
+                started = true;
+                u = unitchanges();
+                before = false;
             }
             if (mask != 0 && u.mask == 0)
                 for (int j = 0; j < size; j++)
@@ -863,13 +917,18 @@ unitchanges unitchangesof(const probesample &sampled, int size, int phase)
             before = mask != 0;
         }
     }
-    return u;
+    if (!started)
+        return u;
+    keeplonger(best, u, false);
+    return best;
 }
 
 // Whether the bytes are a picture in cells of a few colours whose pixels
 // are size bytes: at some phase every unit of that size that differs from
 // the one before does so in the same bytes of it, among a few kinds of
-// unit, and cells one unit wide are common but not all there is. Where
+// unit, and cells one unit wide are common but not all there is; or so
+// over a stretch of many such changes between bytes that change so only
+// for a few units at a time, a header's or what follows a frame. Where
 // every unit differs from the one before, the units are no cells: the
 // colours of a checkerboard's squares differ from byte to byte at any lag.
 bool cellsof(const probesample &sampled, int size, unitchanges &found)
@@ -877,7 +936,9 @@ bool cellsof(const probesample &sampled, int size, unitchanges &found)
     for (int phase = 0; phase < size; phase++) {
         found = unitchangesof(sampled, size, phase);
         const double changed = static_cast<double>(found.changed), single = static_cast<double>(found.single);
-        if (found.whole && found.changed >= minchanges && found.kinds <= tuning.cellkinds &&
+        const bool framed =
+            found.alone || (found.framed && found.others < tuning.junkchanges && found.changed >= tuning.framedcells);
+        if (framed && found.changed >= minchanges && found.kinds <= tuning.cellkinds &&
             single >= tuning.fewsinglecells * changed && single <= tuning.mostsinglecells * changed)
             return true;
     }

@@ -141,6 +141,22 @@ struct probetuning {
     int cellkinds = 4;
     double fewsinglecells = 0.2;
     double mostsinglecells = 0.8;
+    // A frame in such cells behind a header or before trailing bytes shows
+    // them over a stretch of units between bytes of other kinds, whose
+    // units change so for 5 changes at most before they break the stretch
+    // (random bytes, text) in the out-of-scope frames of the tuning split;
+    // where a picture of three-byte pixels holds such a stretch, the
+    // others hold 18 such changes or more, but in one drawing of 41 x 50,
+    // whose stretch holds 47 changes. The frames' stretches hold 216
+    // changes or more.
+    long long junkchanges = 16;
+    long long framedcells = 100;
+    // Such a header or such trailing bytes are taken to be at most this
+    // long (those of the tuning split's frames, 4 KiB at most): where a
+    // stretch ends farther from both ends of the input, the units are no
+    // framed cells, and the count stops, sparing passes over the rest of
+    // a large input. With 4 MiB the same files came out.
+    long long framemargin = 65536;
     // Where component rows end, bytes jump by this much beyond twice the
     // typical jump, a byte on average, in every row.
     float seamjump = 4;

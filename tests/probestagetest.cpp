@@ -245,6 +245,24 @@ bytes behindnoise(const bytes &data, std::size_t headerbytes)
     return out;
 }
 
+// Bytes before trailing random bytes.
+bytes beforenoise(const bytes &data, std::size_t trailingbytes)
+{
+    std::minstd_rand random(8);
+    bytes out = data;
+    for (std::size_t k = 0; k < trailingbytes; k++)
+        out.push_back(static_cast<unsigned char>(random()));
+    return out;
+}
+
+// Bytes behind a line of text.
+bytes behindtext(const bytes &data)
+{
+    bytes out = fromtext("frame 0001 of a run of rule 110, 120 x 40 cells, seed 1\n");
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
 // A disc of colours far apart (red, its opposite in green, half of it in
 // blue) on white: its component rows differ more than its rows do.
 bytes colourfuldisc(int width, int height, unsigned seed)
@@ -380,6 +398,9 @@ std::vector<pixelcase> pixelcases()
     auto rgbx = [](bytes &out, int r, int g, int b) {
         out.insert(out.end(), {static_cast<unsigned char>(r), static_cast<unsigned char>(g), static_cast<unsigned char>(b), 0});
     };
+    auto argb = [](bytes &out, int r, int g, int b) {
+        out.insert(out.end(), {255, static_cast<unsigned char>(r), static_cast<unsigned char>(g), static_cast<unsigned char>(b)});
+    };
     const bytes ca110 = automaton(110, 120, 40, 1);
     return {
         {"rgb", rgb, 3 * width, PIXELROWS, 0},
@@ -461,10 +482,29 @@ std::vector<pixelcase> pixelcases()
         {"cellsbgra", repacked(ca110, bgra), 480, OTHERSIZE, 4},
         {"cellsrgbx", repacked(ca110, rgbx), 480, OTHERSIZE, 4},
         {"cellsrgb48", repacked(ca110, rgb48), 720, OTHERSIZE, 6},
+        // The same behind a header or before trailing bytes, whose units
+        // change in any of their bytes and in many kinds.
+        {"cellsgrey16behindnoise", behindnoise(repacked(ca110, grey16ofwhite), 1024), 240, OTHERSIZE, 2},
+        {"cellsyuyvbeforenoise", beforenoise(repacked(ca110, yuyvofgrey), 2000), 240, OTHERSIZE, 2},
+        {"cellsbgrabehindtext", behindtext(repacked(ca110, bgra)), 480, OTHERSIZE, 4},
+        {"cellsargbbehindnoise", behindnoise(repacked(ca110, argb), 300), 480, OTHERSIZE, 4},
+        {"cellsrgb48betweennoise", beforenoise(behindnoise(repacked(ca110, rgb48), 100), 700), 720, OTHERSIZE, 6},
         // The same in three-byte pixels; and squares two pixels wide, the
         // same bytes as squares one pixel of six bytes wide, but every six
         // bytes differ from the six before.
         {"cells", ca110, 360, PIXELROWS, 0},
+        {"cellsbetweennoise", beforenoise(behindnoise(ca110, 1024), 2000), 360, PIXELROWS, 0},
+        // A small logo, much of it flat, whose one run of 47 changes of two
+        // bytes each in two kinds stands between runs of a few: too few for
+        // a frame behind a header. (ImageMagick's logo at 41 x 50, its
+        // colours stored green, blue, red, each row padded with a zero.)
+        {"smalllogo", testdata("smalllogo.raw"), 124, PIXELROWS, 0},
+        // A calendar's lower rows, whose grid and flat days hold runs of
+        // hundreds of such changes at 6 bytes apart, but more than one:
+        // bytes behind a header change so for a few units at a time. (The
+        // corpus's calendar drawer at 350 x 107, seed 31: its last 57 rows,
+        // its colours stored blue, red, green.)
+        {"calendarfoot", testdata("calendarfoot.raw"), 1050, PIXELROWS, 0},
         {"checkerboardoftwo", greycheckerboard(120, 40, 2), 360, PIXELROWS, 0},
         // High-definition bars in component rows: each byte equals the
         // next on every second column, and the ramp's steps stand two bytes
