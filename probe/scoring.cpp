@@ -135,6 +135,23 @@ bool rowsrepeatfirst(const probesample &sampled, const geometry &g)
     return rows >= 4 && static_cast<float>(alike) >= std::min(tuning.nearlyall * counted, counted - 1.5f);
 }
 
+// Whether nothing in the bytes says where g's header ends, while the input
+// ends with as many bytes of fill as the header holds: the header's bytes
+// run on into the picture, as its own bytes do a row down (headeredge, the
+// evidence at the header's end, says they are alike), or they are zeros
+// that run on a row or more past it, into a black top. The rows then read
+// as well from the input's start, the fill after them, and a header of a
+// length no format writes has nothing for it but the exact fit.
+bool unmarkedheader(const geometry &g, const zeroends &ends, long long stride, double headeredge)
+{
+    if (g.headerskip == 0 || g.trailing != 0 || formatheadersize(g.headerskip) || ends.fill < g.headerskip ||
+        (ends.textlines > 0 && g.headerskip == ends.textlines))
+        return false;
+    if (ends.top >= g.headerskip)
+        return ends.top >= g.headerskip + stride;
+    return headeredge < 0;
+}
+
 }  // namespace
 
 double priorscore(const probesample &sampled, const layoutfit &fit, const pixelsseen &pixels, const zeroends &ends,
@@ -206,7 +223,12 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
         score += tuning.standardsize;
     const double threshold = 2 * roughness + 8;
     const long long end = g.headerskip + g.height * stride;
-    score += tuning.edgebytes * edgeevidence(sampled, 0, g.headerskip, stride, threshold);
+    const double headeredge = edgeevidence(sampled, 0, g.headerskip, stride, threshold);
+    score += tuning.edgebytes * headeredge;
+    // A header whose end nothing marks, before as much fill at the input's
+    // end: the rows read as well from the start, the fill after them.
+    if (unmarkedheader(g, ends, stride, headeredge))
+        score += tuning.unmarkedheader;
     score += tuning.edgebytes * edgeevidence(sampled, end, sampled.size, -stride, threshold);
     // Bands of one height at the top and bottom, where they meet rows mostly
     // of other values: a letterbox's, not a console's black ground.

@@ -1775,6 +1775,13 @@ TEST(probestagescoring, awindowisnotgreyinthewronglayout)
 //   with them, made it look no grey picture, and read a third as wide in
 //   component rows, where neighbouring bytes are a pixel's, it came out
 //   smoother.
+// - A diagram, 96 x 32 in component rows, and then 287 bytes of 0xff: its
+//   ground is white, so the fill runs on from its last row, and its first
+//   287 bytes, as like the row below as any of its bytes, were read as a
+//   header that left the rows filling the input exactly.
+// - A console, 128 x 128, its top and bottom rows black, and then 27
+//   zeros: read behind a header of 27 zeros, which its black top runs on
+//   from, the rows filled the input exactly.
 // And test patterns that repeat, which read as smooth at a multiple of
 // their stride, where only the priors tell the width: pictures are seldom
 // more than four times wider than tall.
@@ -1829,6 +1836,8 @@ TEST(probestagescoring, drawingsandpatternsreadastheywerewritten)
         {"consolebehindablock.raw", INTERROW, 177, 91, 512, 1},
         {"consolebehindfieldsandzeros.raw", INTERPIXEL, 300, 40, 4096, 0},
         {"greyconsolebehindnoise.raw", INTERPIXEL, 110, 96, 512, 0},
+        {"diagrambeforefill.raw", INTERROW, 96, 32, 0, 0},
+        {"consolebeforezeros.raw", INTERPIXEL, 128, 128, 0, 0},
         {"carpet.raw", INTERPIXEL, 64, 72, 0, 0},
         {"carpet80x60.raw", INTERPIXEL, 80, 60, 0, 0},
         {"carpet72x22.raw", INTERPIXEL, 72, 22, 0, 0},
