@@ -81,6 +81,25 @@ layoutfit uptofill(const layoutfit &fit, long long fill, long long size)
     return cut;
 }
 
+// fit with as many rows as end before the random bytes the input ends with
+// (found to within a block), where its last rows reach a block or more into
+// them: the rows that fill the input from its start reach a row into random
+// bytes longer than a row, and the header that leaves rows ending before
+// them is bytes of the picture. fit itself where no row reaches into them.
+layoutfit uptonoise(const layoutfit &fit, long long tailnoise)
+{
+    layoutfit cut = fit;
+    geometry &g = cut.g;
+    const long long stride = rowstride(g);
+    const long long end = g.headerskip + g.height * stride;
+    const long long rows = (tailnoise + noiseblock - 1 - g.headerskip) / stride;
+    if (end - tailnoise < noiseblock || rows < 1)
+        return fit;
+    g.trailing += (g.height - rows) * stride;
+    g.height = static_cast<int>(rows);
+    return cut;
+}
+
 // The first row start at or after label: where rows of no padding start
 // from the input's start, and where padded rows start a whole number of
 // rows before g's header.
@@ -135,6 +154,8 @@ bool fillunlikepadding(const layoutfit &fit, int fill)
 // leaves black bands of one height at the top and bottom; the header that
 // whole rows and the fill the input ends with (zeros or 0xff, less than a
 // row of it) leave, where any padding is unlike the fill; for rows of no
+// padding, the rows from the input's start (or its text label) that end
+// before the random bytes it ends with (uptonoise); for rows of no
 // padding, no header (or just the text label) where what whole rows leave
 // after it is all fill: the run of zeros takes in the picture's own black
 // last pixels, and the header it leaves falls short of a row by them (and
@@ -182,6 +203,8 @@ void readstrides(const probesample &sampled, long long label, const dip *strides
                 list.add(withheader(fits[f], fits[f].g.headerskip, sampled.size));
                 if (!sampled.streamcut)
                     list.add(uptofill(withheader(fits[f], fits[f].g.headerskip, sampled.size), ends.fill, sampled.size));
+                if (!sampled.streamcut && ends.tailnoise < sampled.size && fits[f].g.rowskip == 0 && label <= INT_MAX)
+                    list.add(uptonoise(withheader(fits[f], label, sampled.size), ends.tailnoise));
                 if (!sampled.streamcut && fits[f].g.rowskip > 0 && exactheader >= label &&
                     exactheader % layouts[k].period == fits[f].g.headerskip % layouts[k].period)
                     list.add(withheader(fits[f], exactheader, sampled.size));

@@ -2353,6 +2353,31 @@ TEST(probestagescoring, trailingrandombytesdonotendthepicture)
     EXPECT_GT(prior(90), prior(92));
 }
 
+// Photographs from the corpus's drawers, 50 x 40 and, in component rows,
+// 60 x 16, each before random bytes more than a row long: the rows that
+// fill the input from its start reach a row into them, and the rows that
+// end before them were offered only behind the header that leaves them,
+// bytes into the picture (two and twelve).
+TEST(probestagescoring, rowsfromthestartendbeforetherandombytes)
+{
+    const struct {
+        const char *file;
+        interleaving layout;
+        int width, height;
+    } cases[] = {
+        {"photographbeforenoise.raw", INTERPIXEL, 50, 40},
+        {"photographincomponentrowsbeforenoise.raw", INTERROW, 60, 16},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const geometry g = firstreading(testdata(c.file));
+        EXPECT_EQ(g.interleave, c.layout);
+        EXPECT_EQ(g.width, c.width);
+        EXPECT_EQ(g.height, c.height);
+        EXPECT_EQ(g.headerskip, 0);
+    }
+}
+
 // A drawing of flat blocks on grey behind a header of zeros: read two
 // pixels wide, the rest of each row taken for padding, its rows come out
 // smoother than any picture, and every reading of enough columns to say
