@@ -136,20 +136,22 @@ bool rowsrepeatfirst(const probesample &sampled, const geometry &g)
 }
 
 // Whether nothing in the bytes says where g's header ends, while the input
-// ends with as many bytes of fill as the header holds: the header's bytes
-// run on into the picture, as its own bytes do a row down (headeredge, the
-// evidence at the header's end, says they are alike), or they are zeros
-// that run on a row or more past it, into a black top. The rows then read
-// as well from the input's start, the fill after them, and a header of a
-// length no format writes has nothing for it but the exact fit.
-bool unmarkedheader(const geometry &g, const zeroends &ends, long long stride, double headeredge)
+// ends with as many bytes of fill as the header holds past any zeros it
+// starts with: those bytes run on into the picture, as its own bytes do a
+// row down (their evidence at the header's end, edgeevidence, says they
+// are alike), or the header is zeros that run on a row or more past it,
+// into a black top. The rows then read as well from the input's start or
+// the zeros' end, the fill after them, and a header of a length no format
+// writes has nothing for it but the exact fit.
+bool unmarkedheader(const probesample &sampled, const geometry &g, const zeroends &ends, long long stride, double threshold)
 {
-    if (g.headerskip == 0 || g.trailing != 0 || formatheadersize(g.headerskip) || ends.fill < g.headerskip ||
+    if (g.headerskip == 0 || g.trailing != 0 || formatheadersize(g.headerskip) ||
         (ends.textlines > 0 && g.headerskip == ends.textlines))
         return false;
     if (ends.top >= g.headerskip)
-        return ends.top >= g.headerskip + stride;
-    return headeredge < 0;
+        return ends.fill >= g.headerskip && ends.top >= g.headerskip + stride;
+    const long long from = ends.top >= tuning.zeroheaderbytes ? ends.top : 0;
+    return ends.fill >= g.headerskip - from && edgeevidence(sampled, from, g.headerskip, stride, threshold) < 0;
 }
 
 }  // namespace
@@ -223,11 +225,10 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
         score += tuning.standardsize;
     const double threshold = 2 * roughness + 8;
     const long long end = g.headerskip + g.height * stride;
-    const double headeredge = edgeevidence(sampled, 0, g.headerskip, stride, threshold);
-    score += tuning.edgebytes * headeredge;
+    score += tuning.edgebytes * edgeevidence(sampled, 0, g.headerskip, stride, threshold);
     // A header whose end nothing marks, before as much fill at the input's
     // end: the rows read as well from the start, the fill after them.
-    if (unmarkedheader(g, ends, stride, headeredge))
+    if (unmarkedheader(sampled, g, ends, stride, threshold))
         score += tuning.unmarkedheader;
     score += tuning.edgebytes * edgeevidence(sampled, end, sampled.size, -stride, threshold);
     // Bands of one height at the top and bottom, where they meet rows mostly

@@ -427,18 +427,21 @@ struct probetuning {
     // drawings more came out right on the tuning files (white on top,
     // 0xff after the last row), at -0.5 one; at -2 as at -1.
     double fillheader = -1.0;
-    // Where nothing in the bytes marks where a header ends (its bytes are
-    // like the picture's a row down, or zeros running on into a black top)
-    // and the input ends with as many bytes of fill (zeros or 0xff), the
-    // reading that takes those bytes for the picture's first and leaves the
-    // fill after the last row is as likely by the bytes; a header of a
-    // length no format writes (formatheader) is less likely than the fill a
-    // writer leaves after a picture whose last rows are of the fill's
-    // value. At -1 six more came out right on the tuning files (three
+    // Where nothing in the bytes marks where a header ends (its bytes, past
+    // any zeros it starts with, are like the picture's a row down, or it is
+    // zeros running on into a black top) and the input ends with as many
+    // bytes of fill (zeros or 0xff), the reading that takes those bytes for
+    // the picture's first and leaves the fill after the last row is as
+    // likely by the bytes; a header of a length no format writes
+    // (formatheader) is less likely than the fill a writer leaves after a
+    // picture whose last rows are of the fill's value. At -1 six more came out right on the tuning files (three
     // consoles before 13, 27 and 216 zeros, which were read behind a header
     // of that length, a diagram before 0xff, a cellular pattern before
     // zeros, a carpet behind its header), none fewer; at -0.6 and -0.75
-    // five, at -1.5 two drawings fewer.
+    // five, at -1.5 two drawings fewer. Counted past the zeros a header
+    // starts with, three drawings more came out right (behind 100 and 122
+    // zeros, before 0xff, read with their flat first bytes in the header),
+    // none fewer.
     double unmarkedheader = -1.0;
     // The header ends where the bytes change from unlike to like the row
     // below: measured, so it counts wherever it agrees.

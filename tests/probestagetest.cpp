@@ -1782,6 +1782,11 @@ TEST(probestagescoring, awindowisnotgreyinthewronglayout)
 // - A console, 128 x 128, its top and bottom rows black, and then 27
 //   zeros: read behind a header of 27 zeros, which its black top runs on
 //   from, the rows filled the input exactly.
+// - A window's corner, 128 x 24 behind a header of 122 zeros, and then
+//   118 bytes of 0xff: its last row ends white, so the fill runs on from
+//   it, and its title bar is flat, so its first 118 bytes after the zeros,
+//   as like the row below as any of its bytes, were read as more of the
+//   header, which left the rows filling the input exactly.
 // And test patterns that repeat, which read as smooth at a multiple of
 // their stride, where only the priors tell the width: pictures are seldom
 // more than four times wider than tall.
@@ -1838,6 +1843,7 @@ TEST(probestagescoring, drawingsandpatternsreadastheywerewritten)
         {"greyconsolebehindnoise.raw", INTERPIXEL, 110, 96, 512, 0},
         {"diagrambeforefill.raw", INTERROW, 96, 32, 0, 0},
         {"consolebeforezeros.raw", INTERPIXEL, 128, 128, 0, 0},
+        {"windowbehindzerosbeforefill.raw", INTERPIXEL, 128, 24, 122, 0},
         {"carpet.raw", INTERPIXEL, 64, 72, 0, 0},
         {"carpet80x60.raw", INTERPIXEL, 80, 60, 0, 0},
         {"carpet72x22.raw", INTERPIXEL, 72, 22, 0, 0},
