@@ -366,28 +366,37 @@ double differenceat(const probesample &sampled, long long lag, workspace &work)
     return static_cast<double>(total) / (static_cast<double>(count) * runbytes);
 }
 
-// Whether pixel rows of stride bytes hold squares of side pixels in two
-// colours by turns, across and down: the bytes a square across differ
-// (by tuning.checksunlike of what random bytes differ by or more), those a
+// Whether rows of stride bytes hold squares of side pixels in two colours
+// by turns, across and down, pixels unit bytes apart (3 in pixel rows, 1
+// in component rows): the bytes a square across differ (by
+// tuning.checksunlike of what random bytes differ by or more), those a
 // square down and a square across either way are the same colour again
 // (within tuning.checksalike of it), a row down and a pixel to the right
 // is as alike as a row down and a pixel to the left (within
 // tuning.checksslant times, and checksalike over), as squares that stand
-// straight are, and a row holds tuning.fewestsquares squares or more.
-// Stripes read a few pixels to a row look like squares a square down and
-// across, but their rows run on a slant.
-bool holdschecks(const probesample &sampled, long long stride, long long side, double random, workspace &work)
+// straight are, a row down differs no more than the squares' edges make
+// it (a row in side of them, within tuning.checksbelow times, and
+// checksalike over), and a row holds tuning.fewestsquares squares or
+// more. Stripes read a few pixels to a row look like squares a square
+// down and across, but their rows run on a slant; a smooth picture of
+// 4-byte pixels at a row and a half of its own, two of them three rows
+// and a pixel and a half, looks like squares of two of its pixels, but
+// its rows differ from those below at every byte.
+bool holdschecks(const probesample &sampled, long long stride, long long side, long long unit, double random,
+                 workspace &work)
 {
     if (tuning.fewestsquares * 3 * side > stride)
         return false;
-    const double across = differenceat(sampled, 3 * side, work);
-    const double forward = differenceat(sampled, side * stride + 3 * side, work);
-    const double back = differenceat(sampled, side * stride - 3 * side, work);
-    const double right = differenceat(sampled, stride + 3, work);
-    const double left = differenceat(sampled, stride - 3, work);
+    const double across = differenceat(sampled, unit * side, work);
+    const double forward = differenceat(sampled, side * stride + unit * side, work);
+    const double back = differenceat(sampled, side * stride - unit * side, work);
+    const double right = differenceat(sampled, stride + unit, work);
+    const double left = differenceat(sampled, stride - unit, work);
+    const double below = differenceat(sampled, stride, work);
     return across >= tuning.checksunlike * random && forward >= 0 && back >= 0 &&
            std::max(forward, back) <= tuning.checksalike * random && right >= 0 && left >= 0 &&
-           std::max(right, left) <= tuning.checksslant * std::min(right, left) + tuning.checksalike * random;
+           std::max(right, left) <= tuning.checksslant * std::min(right, left) + tuning.checksalike * random &&
+           below >= 0 && below <= tuning.checksbelow * across / static_cast<double>(side) + tuning.checksalike * random;
 }
 
 // The rows a repeat of a checkerboard of squares of side pixels may say:
@@ -419,16 +428,16 @@ int checkrows(long long repeat, long long side, long long rows[])
 // that many times wider: the board's row is the one of the smallest
 // squares, and of those the shortest. Of the rows that the strides found
 // say (checkrows) and that fill the input exactly after a header a writer
-// would put (wanted), that one is offered, and returned for the scoring;
-// 0 where there is none.
+// would put (wanted), that one is returned, to be offered and for the
+// scoring; 0 where there is none.
 template <class Wanted>
-long long readchecks(const probesample &sampled, const probesample &picture, long long label, const dip *strides,
-                     int found, long long laststride, double random, Wanted wanted, workspace &work,
-                     readinglist &list)
+long long boardstride(const probesample &sampled, const probesample &picture, const dip *strides, int found,
+                      long long laststride, double random, Wanted wanted, workspace &work, long long &boardside)
 {
+    boardside = 0;
     if (sampled.streamcut)
         return 0;
-    long long board = 0, boardside = 0;
+    long long board = 0;
     for (int s = 0; s < found; s++)
         for (long long side = 1; side <= tuning.largestsquare && (boardside == 0 || side <= boardside); side++) {
             long long rows[static_cast<std::size_t>(tuning.checkrepeats) + 2];
@@ -436,7 +445,7 @@ long long readchecks(const probesample &sampled, const probesample &picture, lon
             for (int k = 0; k < count; k++) {
                 const long long stride = rows[k];
                 if (stride < minstride || stride > laststride || stride % 3 != 0 || !wanted(sampled.size % stride) ||
-                    (side == boardside && stride >= board) || !holdschecks(picture, stride, side, random, work))
+                    (side == boardside && stride >= board) || !holdschecks(picture, stride, side, 3, random, work))
                     continue;
                 board = stride;
                 boardside = side;
@@ -449,12 +458,58 @@ long long readchecks(const probesample &sampled, const probesample &picture, lon
     for (long long parts = 3; longest > 0 && parts * tuning.fewestsquares * 3 * boardside <= longest; parts += 2) {
         const long long stride = longest / parts;
         if (longest % parts == 0 && stride % 3 == 0 && wanted(sampled.size % stride) &&
-            holdschecks(picture, stride, boardside, random, work))
+            holdschecks(picture, stride, boardside, 3, random, work))
             board = stride;
     }
-    if (board > 0)
-        readexactfits(sampled, label, board, [&](long long at) { return at == sampled.size % board; }, work, list);
     return board;
+}
+
+// Where a checkerboard's squares come out square: its row's stride, the
+// squares' side and whether its rows are of pixels or of components.
+struct checkerboard {
+    long long stride = 0, side = 0;
+    interleaving interleave = INTERPIXEL;
+};
+
+// The checkerboard the input holds (boardstride), stride 0 where none. In
+// component rows a square across is side bytes, not three times as many;
+// the squares come out square at that stride read either way (three
+// squares of samples across are of the other colour too), but only
+// component rows hold them side bytes across: in pixel rows those bytes
+// are another component of the same square, or, where side is a multiple
+// of 3, the same component of it.
+template <class Wanted>
+checkerboard findboard(const probesample &sampled, const probesample &picture, const dip *strides, int found,
+                       long long laststride, double random, Wanted wanted, workspace &work)
+{
+    checkerboard board;
+    board.stride = boardstride(sampled, picture, strides, found, laststride, random, wanted, work, board.side);
+    if (board.stride > 0 && holdschecks(picture, board.stride, board.side, 1, random, work))
+        board.interleave = INTERROW;
+    return board;
+}
+
+// Whether g reads the board's rows in its layout, filling the input
+// exactly: unpadded pixel rows, or component rows padded or not.
+bool atboard(const geometry &g, const checkerboard &board)
+{
+    return board.stride > 0 && g.interleave == board.interleave && g.trailing == 0 && rowstride(g) == board.stride &&
+           (g.interleave == INTERROW || g.rowskip == 0);
+}
+
+// The fits of the board's rows in its layout that fill the input exactly,
+// padded or not.
+void readboard(const probesample &sampled, long long label, const checkerboard &board, workspace &work,
+               readinglist &list)
+{
+    const layout l = board.interleave == INTERPIXEL ? layout{INTERPIXEL, board.stride} : layout{INTERROW, board.stride / 3};
+    layoutfit fits[maxfits];
+    const int fitcount = fitlayout(sampled, l, label, work, fits);
+    for (int f = 0; f < fitcount; f++)
+        if (fits[f].exact)
+            list.add(fits[f]);
+        else
+            list.add(withheader(fits[f], sampled.size % board.stride, sampled.size));
 }
 
 // A picture whose rows are flat (a gradient from top to bottom) is alike
@@ -646,7 +701,7 @@ void dropunclearturned(readinglist &list, const dip *strides, int found)
 // the stride found first, whose depth says how clearly the bytes repeat at
 // all.
 bool rankreadings(const probesample &sampled, const probesample &picture, double random, const dip *strides, int found,
-                  const pixelsseen &pixels, const zeroends &ends, long long rule, long long board,
+                  const pixelsseen &pixels, const zeroends &ends, long long rule, const checkerboard &board,
                   readinglist &list)
 {
     const dip &first = strides[0];
@@ -692,9 +747,8 @@ bool rankreadings(const probesample &sampled, const probesample &picture, double
         if (leavesrowsofadivisor(strides, found, r.fit.g))
             r.score += tuning.divisorrowsleft;
         // The row at which a checkerboard's squares come out square
-        // (readchecks), filling the input exactly.
-        if (board > 0 && r.fit.g.interleave == INTERPIXEL && r.fit.g.rowskip == 0 && r.fit.g.trailing == 0 &&
-            rowstride(r.fit.g) == board)
+        // (findboard), in the layout whose squares they are.
+        if (atboard(r.fit.g, board))
             r.score += tuning.squarechecks;
         best = std::max(best, r.score);
     }
@@ -774,11 +828,26 @@ int search(const probesample &whole, const probesample &sampled, long long label
         strides[stridecount++] = flat;
     if (stridecount == 0)
         return 0;
+    zeroends ends = findzeroends(whole);
+    ends.textlines = textlinesend(whole);
+    // A checkerboard's rows fill the input after a header a writer puts, or
+    // after the zeros it starts with, zeroheaderbytes or more: the board's
+    // top row is of both its colours.
+    auto boardheader = [&](long long header) {
+        return writersheader(header, label, ends) || (ends.top >= tuning.zeroheaderbytes && header == ends.top);
+    };
+    const checkerboard board = findboard(whole, sampled, strides, found, laststride, random, boardheader, work);
     pixelsseen pixels;
     bool byclasses = false;
     pixels.verdict = classifypixels(sampled, strides[0].lag, random, seen, &pixels.componentrow, &byclasses);
     if (pixels.verdict == OTHERSIZE && seen.bytesperpixel == 1)
         pixels = slantedcomponentrows(sampled, random, strides, stridecount);
+    // A checkerboard in component rows changes at every unit of 2 or 4
+    // bytes, its squares a few bytes wide, as a picture of such pixels in
+    // cells does; but its squares come out square at a row of three-byte
+    // components, which such a picture's cells do not.
+    if (pixels.verdict == OTHERSIZE && board.interleave == INTERROW && seen.bytesperpixel % 2 == 0)
+        pixels.verdict = UNSURE;
     if (pixels.verdict == OTHERSIZE)
         return 0;
     // A picture that repeats across its rows (a calendar's or a table's
@@ -805,19 +874,11 @@ int search(const probesample &whole, const probesample &sampled, long long label
         stridecount = putfirst(strides, stridecount, found, rule);
 
     readinglist list;
-    zeroends ends = findzeroends(whole);
-    ends.textlines = textlinesend(whole);
     readstrides(whole, label, strides, stridecount, laststride, ends, work, list);
     readbesidestrides(whole, label, strides, stridecount, laststride, ends, work, list);
     readexactmultiples(whole, label, strides, found, laststride, work, list);
-    // A checkerboard's rows fill the input after a header a writer puts, or
-    // after the zeros it starts with, zeroheaderbytes or more: the board's
-    // top row is of both its colours.
-    auto boardheader = [&](long long header) {
-        return writersheader(header, label, ends) || (ends.top >= tuning.zeroheaderbytes && header == ends.top);
-    };
-    const long long board =
-        readchecks(whole, sampled, label, strides, found, laststride, random, boardheader, work, list);
+    if (board.stride > 0)
+        readboard(whole, label, board, work, list);
     readturnedstandards(whole, label, strides, stridecount, found, laststride, work, list);
     if (!rankreadings(whole, sampled, random, strides, found, pixels, ends, rule, board, list))
         return 0;

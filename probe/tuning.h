@@ -764,10 +764,20 @@ struct probetuning {
     // same ten did, and with fewestsquares 3 or 6 or checkrepeats 2; at
     // checksalike 0.1 a pattern fewer (a stride of stripes passed for the
     // board's). 400 x 573, whose stride found is four squares' rows, wants
-    // checkrepeats 2 or more.
+    // checkrepeats 2 or more. Read in component rows (a square across
+    // being side bytes there), two checkerboards more came out right that
+    // had been refused as 2 or 4 bytes a pixel, none fewer. The rows of
+    // the boards found on the tuning files differ a row down by 0.93 to
+    // 1.02 of what their squares' edges make them differ by (the bytes a
+    // square across, a row in side of them); checksbelow 1.25 leaves room
+    // above that, and takes a smooth frame of 4-byte pixels behind a text
+    // header (a row down 1.52 times that), which the squares would
+    // otherwise have handed a command line as a checkerboard in component
+    // rows; the tuning files came out the same at 1.5.
     double checksunlike = 0.3;
     double checksalike = 0.05;
     double checksslant = 2.0;
+    double checksbelow = 1.25;
     long long largestsquare = 64;
     long long fewestsquares = 4;
     long long checkrepeats = 4;

@@ -548,6 +548,42 @@ TEST(probestagepixels, otherpixelsarereportednotconverted)
     EXPECT_NE(std::string(other.what).find("always 255"), std::string::npos);
 }
 
+// Every hue from left to right, darkening from top to bottom.
+bytes huesdarkening(int width, int height)
+{
+    bytes out;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            const double t = 6.0 * x / width, f = t - static_cast<int>(t), k = 255.0 * (1.0 - double(y) / height);
+            const double ramps[6][3] = {{1, f, 0}, {1 - f, 1, 0}, {0, 1, f}, {0, 1 - f, 1}, {f, 0, 1}, {1, 0, 1 - f}};
+            for (double v : ramps[static_cast<int>(t) % 6])
+                out.push_back(static_cast<unsigned char>(k * v));
+        }
+    return out;
+}
+
+// A smooth frame of BGRA behind lines of text reads as squares of two
+// pixels in rows of 1923 bytes: two of them are three of its rows and a
+// pixel and a half, a square down and across, of like bytes, and the
+// bytes a square aside are other components. But a row down is as unlike
+// as a square aside, where a checkerboard's rows differ only at its
+// squares' edges. No command.
+TEST(probestagepixels, asmoothframeoffourbytepixelsisnocheckerboard)
+{
+    bytes input;
+    for (int k = 0; k < 64; k++)
+        for (char c : std::string("# frame\n"))
+            input.push_back(static_cast<unsigned char>(c));
+    const bytes bgra = repacked(huesdarkening(320, 240), [](bytes &out, int r, int g, int b) {
+        out.insert(out.end(), {static_cast<unsigned char>(b), static_cast<unsigned char>(g), static_cast<unsigned char>(r), 255});
+    });
+    input.insert(input.end(), bgra.begin(), bgra.end());
+    geometry candidates[maxcandidates];
+    otherpixels other;
+    EXPECT_EQ(findgeometries(inmemory(input), candidates, &other), 0);
+    EXPECT_EQ(other.bytesperpixel, 4);
+}
+
 // A cellular automaton in RGBx is refused as pixels of four bytes, one of
 // them the filler that its cells leave alone.
 TEST(probestagepixels, cellsinfourbytesnametheirfiller)
@@ -1946,6 +1982,18 @@ bytes checkerboard(int width, int height, int side)
     return out;
 }
 
+// rgb's rows as component rows, each followed by padding zeros.
+bytes paddedcomponentrows(const bytes &rgb, int width, int height, int padding)
+{
+    const bytes rows = rowinterleaved(rgb, width, height);
+    bytes out;
+    for (std::size_t at = 0; at < rows.size(); at += static_cast<std::size_t>(width)) {
+        out.insert(out.end(), rows.begin() + static_cast<long>(at), rows.begin() + static_cast<long>(at) + width);
+        out.insert(out.end(), static_cast<std::size_t>(padding), 0);
+    }
+    return out;
+}
+
 // A checkerboard is as alike two squares on as a row down, and its row, a
 // multiple of them, is no stride the bytes show: 400 x 573 was read as a
 // strip 16 pixels wide. Where a standard size fills the input, its row is
@@ -1953,23 +2001,31 @@ bytes checkerboard(int width, int height, int side)
 // (576 x 720 for 720 x 576) reads the smoother. Its rows of oblong cells,
 // two squares across or some rows of the board to a row, read smoother
 // still: 125 x 136 read 1000 x 17, 288 x 91 as 48 x 546, 320 x 480 as
-// 480 x 320; only at the board's own row are its squares square.
+// 480 x 320; only at the board's own row are its squares square. In
+// component rows its units of 2 or 4 bytes change as a picture's of such
+// pixels in cells do (400 x 300 was refused as 2 bytes a pixel, 320 x 240
+// padded by 64 as 4), and its squares are square only read that way.
 TEST(probestagescoring, acheckerboardatthewholerowofsquares)
 {
     const struct {
         int width, height, side, zeros = 0;  // zeros: a header of them
-    } cases[] = {{400, 573, 2}, {720, 576, 2}, {125, 136, 4}, {150, 50, 4},  {288, 91, 8},
-                 {320, 480, 16}, {640, 360, 64}, {854, 480, 2}, {256, 206, 4, 230}};
+        interleaving interleave = INTERPIXEL;
+        int padding = 0;  // zeros after each component row
+    } cases[] = {{400, 573, 2},  {720, 576, 2},   {125, 136, 4},       {150, 50, 4},
+                 {288, 91, 8},   {320, 480, 16},  {640, 360, 64},      {854, 480, 2},
+                 {256, 206, 4, 230}, {400, 300, 4, 0, INTERROW}, {320, 240, 2, 0, INTERROW, 64}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.width);
         bytes input(static_cast<std::size_t>(c.zeros), 0);
-        const bytes board = checkerboard(c.width, c.height, c.side);
+        const bytes rgb = checkerboard(c.width, c.height, c.side);
+        const bytes board = c.interleave == INTERROW ? paddedcomponentrows(rgb, c.width, c.height, c.padding) : rgb;
         input.insert(input.end(), board.begin(), board.end());
         const geometry g = firstreading(input);
-        EXPECT_EQ(g.interleave, INTERPIXEL);
+        EXPECT_EQ(g.interleave, c.interleave);
         EXPECT_EQ(g.width, c.width);
         EXPECT_EQ(g.height, c.height);
         EXPECT_EQ(g.headerskip, c.zeros);
+        EXPECT_EQ(g.rowskip, c.padding);
     }
 }
 
