@@ -773,9 +773,15 @@ struct probetuning {
     // above that, and takes a smooth frame of 4-byte pixels behind a text
     // header (a row down 1.52 times that), which the squares would
     // otherwise have handed a command line as a checkerboard in component
-    // rows; the tuning files came out the same at 1.5.
+    // rows; the tuning files came out the same at 1.5. With the rows
+    // below so judged, checksalike 0.06, 0.08 and 0.1 lose no file (0.1
+    // lost a pattern before), and a checkerboard
+    // more comes out right, 250 x 195 in component rows padded by 2 zeros,
+    // whose padding makes the bytes a square down and across differ by
+    // 0.057 of random bytes; at 0.08 two more lines of 90% or more, all
+    // right.
     double checksunlike = 0.3;
-    double checksalike = 0.05;
+    double checksalike = 0.08;
     double checksslant = 2.0;
     double checksbelow = 1.25;
     long long largestsquare = 64;

@@ -1969,10 +1969,12 @@ TEST(probestagestrides, rulerowsbywhatthebytesabovetell)
         EXPECT_EQ(rulerowstride(inmemory(c.data), c.stride), c.row) << c.name;
 }
 
-// A checkerboard of squares side pixels wide in two colours.
-bytes checkerboard(int width, int height, int side)
+// A checkerboard of squares side pixels wide in two colours, of the
+// first pair of them or of the second.
+bytes checkerboard(int width, int height, int side, int pair = 0)
 {
-    const bytes colours[2] = {{0xf1, 0x7f, 0xb1}, {0x66, 0x1d, 0xa4}};
+    const bytes pairs[2][2] = {{{0xf1, 0x7f, 0xb1}, {0x66, 0x1d, 0xa4}}, {{0x59, 0xcc, 0x82}, {0x8f, 0x46, 0xd0}}};
+    const bytes(&colours)[2] = pairs[pair];
     bytes out;
     for (int y = 0; y < height; y++)
         for (int x = 0; x < width; x++) {
@@ -2011,13 +2013,15 @@ TEST(probestagescoring, acheckerboardatthewholerowofsquares)
         int width, height, side, zeros = 0;  // zeros: a header of them
         interleaving interleave = INTERPIXEL;
         int padding = 0;  // zeros after each component row
+        int pair = 0;     // of colours
     } cases[] = {{400, 573, 2},  {720, 576, 2},   {125, 136, 4},       {150, 50, 4},
                  {288, 91, 8},   {320, 480, 16},  {640, 360, 64},      {854, 480, 2},
-                 {256, 206, 4, 230}, {400, 300, 4, 0, INTERROW}, {320, 240, 2, 0, INTERROW, 64}};
+                 {256, 206, 4, 230}, {400, 300, 4, 0, INTERROW}, {320, 240, 2, 0, INTERROW, 64},
+                 {250, 195, 2, 0, INTERROW, 2, 1}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.width);
         bytes input(static_cast<std::size_t>(c.zeros), 0);
-        const bytes rgb = checkerboard(c.width, c.height, c.side);
+        const bytes rgb = checkerboard(c.width, c.height, c.side, c.pair);
         const bytes board = c.interleave == INTERROW ? paddedcomponentrows(rgb, c.width, c.height, c.padding) : rgb;
         input.insert(input.end(), board.begin(), board.end());
         const geometry g = firstreading(input);
