@@ -263,6 +263,18 @@ bool writersheader(long long header, long long label, const zeroends &ends)
            formatheadersize(header);
 }
 
+// Whether the input starts with one line of text header bytes long.
+bool textlineheader(const probesample &sampled, long long header)
+{
+    if (header <= 0 || sampled.count == 0 || sampled.windows[0].offset != 0 || header > sampled.windows[0].length)
+        return false;
+    const unsigned char *bytes = sampled.windows[0].bytes;
+    for (long long at = 0; at + 1 < header; at++)
+        if (!isplaintext(bytes[at]) || bytes[at] == '\n')
+            return false;
+    return bytes[header - 1] == '\n';
+}
+
 // A picture whose rows run on a slant is more alike a pixel beside its
 // stride than at it, and the stride found first can be a pixel off. The
 // strides a pixel either side of it are offered too, but only as rows
@@ -831,10 +843,13 @@ int search(const probesample &whole, const probesample &sampled, long long label
     zeroends ends = findzeroends(whole);
     ends.textlines = textlinesend(whole);
     // A checkerboard's rows fill the input after a header a writer puts, or
-    // after the zeros it starts with, zeroheaderbytes or more: the board's
-    // top row is of both its colours.
+    // after the zeros it starts with, zeroheaderbytes or more, or after a
+    // single line of text: the board's top row is of both its colours, and
+    // a colour's bytes may be text, so the text of a one-line header runs
+    // on into the board's and says no end of its own.
     auto boardheader = [&](long long header) {
-        return writersheader(header, label, ends) || (ends.top >= tuning.zeroheaderbytes && header == ends.top);
+        return writersheader(header, label, ends) || (ends.top >= tuning.zeroheaderbytes && header == ends.top) ||
+               textlineheader(whole, header);
     };
     const checkerboard board = findboard(whole, sampled, strides, found, laststride, random, boardheader, work);
     pixelsseen pixels;

@@ -779,9 +779,11 @@ struct probetuning {
     // more comes out right, 250 x 195 in component rows padded by 2 zeros,
     // whose padding makes the bytes a square down and across differ by
     // 0.057 of random bytes; at 0.08 two more lines of 90% or more, all
-    // right.
+    // right. At 0.1 a checkerboard more, 610 x 800 in component rows
+    // padded by 20 zeros behind a line of text, at 0.093, whose rows were
+    // read as 800 pixels of 630; none fewer.
     double checksunlike = 0.3;
-    double checksalike = 0.08;
+    double checksalike = 0.1;
     double checksslant = 2.0;
     double checksbelow = 1.25;
     long long largestsquare = 64;

@@ -1969,11 +1969,13 @@ TEST(probestagestrides, rulerowsbywhatthebytesabovetell)
         EXPECT_EQ(rulerowstride(inmemory(c.data), c.stride), c.row) << c.name;
 }
 
-// A checkerboard of squares side pixels wide in two colours, of the
-// first pair of them or of the second.
+// A checkerboard of squares side pixels wide in two colours, of one of
+// three pairs of them.
 bytes checkerboard(int width, int height, int side, int pair = 0)
 {
-    const bytes pairs[2][2] = {{{0xf1, 0x7f, 0xb1}, {0x66, 0x1d, 0xa4}}, {{0x59, 0xcc, 0x82}, {0x8f, 0x46, 0xd0}}};
+    const bytes pairs[3][2] = {{{0xf1, 0x7f, 0xb1}, {0x66, 0x1d, 0xa4}},
+                               {{0x59, 0xcc, 0x82}, {0x8f, 0x46, 0xd0}},
+                               {{0xf2, 0x40, 0x2e}, {0x2f, 0xd2, 0x3b}}};
     const bytes(&colours)[2] = pairs[pair];
     bytes out;
     for (int y = 0; y < height; y++)
@@ -2014,13 +2016,15 @@ TEST(probestagescoring, acheckerboardatthewholerowofsquares)
         interleaving interleave = INTERPIXEL;
         int padding = 0;  // zeros after each component row
         int pair = 0;     // of colours
+        const char *line = "";  // a header of one line of text
     } cases[] = {{400, 573, 2},  {720, 576, 2},   {125, 136, 4},       {150, 50, 4},
                  {288, 91, 8},   {320, 480, 16},  {640, 360, 64},      {854, 480, 2},
                  {256, 206, 4, 230}, {400, 300, 4, 0, INTERROW}, {320, 240, 2, 0, INTERROW, 64},
-                 {250, 195, 2, 0, INTERROW, 2, 1}};
+                 {250, 195, 2, 0, INTERROW, 2, 1}, {610, 200, 8, 0, INTERROW, 20, 2, "#\n"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.width);
         bytes input(static_cast<std::size_t>(c.zeros), 0);
+        input.insert(input.end(), c.line, c.line + std::strlen(c.line));
         const bytes rgb = checkerboard(c.width, c.height, c.side, c.pair);
         const bytes board = c.interleave == INTERROW ? paddedcomponentrows(rgb, c.width, c.height, c.padding) : rgb;
         input.insert(input.end(), board.begin(), board.end());
@@ -2028,7 +2032,7 @@ TEST(probestagescoring, acheckerboardatthewholerowofsquares)
         EXPECT_EQ(g.interleave, c.interleave);
         EXPECT_EQ(g.width, c.width);
         EXPECT_EQ(g.height, c.height);
-        EXPECT_EQ(g.headerskip, c.zeros);
+        EXPECT_EQ(g.headerskip, c.zeros + static_cast<int>(std::strlen(c.line)));
         EXPECT_EQ(g.rowskip, c.padding);
     }
 }
