@@ -345,14 +345,14 @@ classsums addclasses(const probesample &sampled, const long long *offsets, int c
     return c;
 }
 
-// The share of the bytes of each class of column modulo k that differ from
-// the byte before them at all; false where those bytes stand at too few
-// columns to say.
-bool changeshares(const probesample &sampled, const long long *offsets, int count, long long stride, int k,
-                  double shares[8])
+// How many bytes of each class of column modulo k differ from the byte
+// before them, and how many there are; returns at how many columns the
+// bytes that differ stand.
+long long changecounts(const probesample &sampled, const long long *offsets, int count, long long stride, int k,
+                       long long changes[8], long long bytes[8])
 {
     probevector<unsigned char> changed(static_cast<std::size_t>(stride), 0);
-    long long changes[8] = {}, bytes[8] = {}, columns = 0;
+    long long columns = 0;
     eachstretchbyte(sampled, offsets, count, 1, stride, k, [&](const unsigned char *here, std::size_t column, int j) {
         bytes[j]++;
         if (here[0] == here[-1])
@@ -361,7 +361,33 @@ bool changeshares(const probesample &sampled, const long long *offsets, int coun
         columns += changed[column] == 0 ? 1 : 0;
         changed[column] = 1;
     });
-    if (columns < minchangecolumns)
+    return columns;
+}
+
+// Whether every byte that differs from the byte before it stands in one
+// class of column modulo 3, on changes enough and at columns enough to
+// say: grey stored as three-byte pixels, whose three equal bytes change
+// together where a pixel starts. A console's few glyphs on a flat ground
+// change at too few columns for the classes' shares to say more, but
+// nowhere within a pixel; a picture of one byte a pixel changes at any
+// column, and a grey frame's few vertical edges (bars) seldom all in one
+// class, the others left without a change.
+bool changesinoneclass(const probesample &sampled, const long long *offsets, int count, long long stride)
+{
+    long long changes[8] = {}, bytes[8] = {};
+    const long long columns = changecounts(sampled, offsets, count, stride, 3, changes, bytes);
+    std::sort(changes, changes + 3);
+    return columns >= tuning.oneclasscolumns && changes[2] >= minchanges && changes[1] == 0;
+}
+
+// The share of the bytes of each class of column modulo k that differ from
+// the byte before them at all; false where those bytes stand at too few
+// columns to say.
+bool changeshares(const probesample &sampled, const long long *offsets, int count, long long stride, int k,
+                  double shares[8])
+{
+    long long changes[8] = {}, bytes[8] = {};
+    if (changecounts(sampled, offsets, count, stride, k, changes, bytes) < minchangecolumns)
         return false;
     for (int j = 0; j < k; j++) {
         if (bytes[j] == 0)
@@ -1119,10 +1145,12 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, double
         // change at the start of a pixel, or where its colour changes
         // within it: in classes of column modulo 3 for three-byte pixels,
         // far more than modulo 2 or 4, as neither component rows nor
-        // pixels of one byte make them.
+        // pixels of one byte make them; or, where too few columns change to
+        // weigh the classes, in one class alone.
         auto changes = [&](int k) { return changespread(sampled, offsets.data(), count, stride, k); };
         const double changethree = changes(3);
-        if (changethree > tuning.changeclasses && changethree > tuning.changemargin * std::max(changes(2), changes(4))) {
+        if ((changethree > tuning.changeclasses && changethree > tuning.changemargin * std::max(changes(2), changes(4))) ||
+            changesinoneclass(sampled, offsets.data(), count, stride)) {
             if (byclasses != nullptr)
                 *byclasses = true;
             return PIXELROWS;

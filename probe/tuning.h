@@ -108,6 +108,14 @@ struct probetuning {
     // 0.3. Two frames more of one byte a pixel are refused so, none fewer.
     long long minflatsteps = 30;
     double evensteps = 0.3;
+    // Every byte that changes standing in one class of column modulo 3,
+    // the others none, makes three-byte pixels where the bytes change at
+    // this many columns at least: a picture of one byte a pixel puts its
+    // edges there by chance about once in 3 to the power of one less. On
+    // the tuning files a grey console of one glyph came out right so, none
+    // fewer, from 3 columns to 8; at 12 it came out refused again; the
+    // grey frames out of scope given a line stayed as many at every value.
+    long long oneclasscolumns = 6;
     // Where flat colour steps at every column alike, rows fall into
     // classes modulo 3 as component rows' do only on at least this many
     // rows that differ from the next. On the tuning files, the grey frames

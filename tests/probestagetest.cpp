@@ -470,6 +470,13 @@ std::vector<pixelcase> pixelcases()
         // classes modulo 3 far more. (The corpus's console drawer at 261 x
         // 344, seed 33: its top left 108 x 64.)
         {"greyconsoleincomponentrows", testdata("greyconsoleincomponentrows.raw"), 108, COMPONENTROWS, 0},
+        // A grey console of one glyph on a dark ground, each row padded
+        // with zeros: too few columns change for the classes' shares to
+        // say anything, but every byte that changes stands where a pixel
+        // starts, as no picture of one byte a pixel puts all its edges.
+        // (The corpus's console drawer at 38 x 16, seed 1, 6 bytes of
+        // padding to each row.)
+        {"greyconsolepadded", testdata("greyconsolepadded.raw"), 120, PIXELROWS, 0},
         // At the stride it repeats at, 32 rows, most of its columns are flat.
         {"triangle", triangle(64, 74), 32 * 64 * 3, PIXELROWS, 0},
         // Cellular automata, black and white cells, in pixels of other
