@@ -616,6 +616,31 @@ pixelsseen slantedcomponentrows(const probesample &sampled, double random, dip *
     return seen;
 }
 
+// A picture of flat colour whose rows are alike some rows down (a
+// fractal's, a diagram's) can dip as deep at a multiple of its row, or at
+// a stride that is none, as at its row, and its bytes can look like one
+// byte a pixel at such a stride. So where the first stride looks like one
+// byte a pixel, the other strides the bytes showed, half as deep at
+// least, are asked too; the first at which they show grey in three-byte
+// pixels is put first.
+pixelsseen pixelsatotherstride(const probesample &sampled, double random, dip *strides, int count, int &found)
+{
+    pixelsseen seen;
+    seen.verdict = OTHERSIZE;
+    for (int s = 1; s < found; s++) {
+        if (strides[s].depth < tuning.otherstridedepth * strides[0].depth)
+            continue;
+        otherpixels unused;
+        if (classifypixels(sampled, strides[s].lag, random, unused) == PIXELROWS &&
+            greyinthreebytepixels(sampled, strides[s].lag)) {
+            putfirst(strides, count, found, strides[s].lag);
+            seen.verdict = PIXELROWS;
+            return seen;
+        }
+    }
+    return seen;
+}
+
 // Padding that stands apart from the picture (layoutfit.cpp) is judged no
 // rougher than the reading of the same rows that takes it for picture: that
 // reading counts the padding's flat bytes, which make it the smoother
@@ -857,6 +882,8 @@ int search(const probesample &whole, const probesample &sampled, long long label
     pixels.verdict = classifypixels(sampled, strides[0].lag, random, seen, &pixels.componentrow, &byclasses);
     if (pixels.verdict == OTHERSIZE && seen.bytesperpixel == 1)
         pixels = slantedcomponentrows(sampled, random, strides, stridecount);
+    if (pixels.verdict == OTHERSIZE && seen.bytesperpixel == 1)
+        pixels = pixelsatotherstride(sampled, random, strides, stridecount, found);
     // A checkerboard in component rows changes at every unit of 2 or 4
     // bytes, its squares a few bytes wide, as a picture of such pixels in
     // cells does; but its squares come out square at a row of three-byte

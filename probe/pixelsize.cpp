@@ -286,6 +286,17 @@ int pickstretches(const probesample &sampled, long long step, long long *offsets
     return count;
 }
 
+// The stretches of detail the pixels are judged on, at offsets; returns
+// how many. A small input is taken in overlapping stretches where too few
+// lie apart.
+int stretchesof(const probesample &sampled, long long *offsets)
+{
+    int count = pickstretches(sampled, stretchbytes, offsets);
+    if (count < minstretches && sampled.size < smallinput)
+        count = pickstretches(sampled, overlapstep, offsets);
+    return count;
+}
+
 // Hands visit every byte of the stretches at offsets (whose window holds
 // before bytes ahead of each), with its column in a row stride and that
 // column's class modulo k.
@@ -362,6 +373,19 @@ long long changecounts(const probesample &sampled, const long long *offsets, int
         changed[column] = 1;
     });
     return columns;
+}
+
+// Whether the bytes that differ from the byte before them stand in one
+// class of column modulo 6, the others holding next to none: pixels of six
+// bytes (16-bit RGB filled from 8 bits) that change whole where a pixel
+// starts. Three-byte pixels that change so do it in two classes, as their
+// pixels start at even and odd columns by turns.
+bool changesinonesixth(const probesample &sampled, const long long *offsets, int count, long long stride)
+{
+    long long changes[8] = {}, bytes[8] = {};
+    changecounts(sampled, offsets, count, stride, 6, changes, bytes);
+    std::sort(changes, changes + 6);
+    return changes[5] >= minchanges && static_cast<double>(changes[4]) <= tuning.othersixthchanges * static_cast<double>(changes[5]);
 }
 
 // Whether every byte that differs from the byte before it stands in one
@@ -1053,6 +1077,18 @@ int evenpixelsize(const probesample &sampled, const long long *offsets, int coun
 
 }  // namespace
 
+bool greyinthreebytepixels(const probesample &sampled, long long stride)
+{
+    probevector<long long> offsets(maxstretches);
+    const int count = stretchesof(sampled, offsets.data());
+    if (count < minstretches || changesinonesixth(sampled, offsets.data(), count, stride))
+        return false;
+    long long steps[3] = {};
+    flatsteps(sampled, offsets.data(), count, stride, steps);
+    std::sort(steps, steps + 3);
+    return steps[2] >= tuning.minflatsteps && static_cast<double>(steps[1]) <= tuning.oneclasssteps * static_cast<double>(steps[2]);
+}
+
 pixelverdict classifypixels(const probesample &sampled, long long stride, double random, otherpixels &other,
                             long long *componentrow, bool *byclasses)
 {
@@ -1063,9 +1099,7 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, double
     if (cellpixelsize(sampled, other) != 0)
         return sizefound(sampled, stride, other);
     probevector<long long> offsets(maxstretches);
-    int count = pickstretches(sampled, stretchbytes, offsets.data());
-    if (count < minstretches && sampled.size < smallinput)
-        count = pickstretches(sampled, overlapstep, offsets.data());
+    const int count = stretchesof(sampled, offsets.data());
     if (count < minstretches)
         return UNSURE;
     // Component rows of a grey picture, byte for byte, whatever classes

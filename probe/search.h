@@ -147,6 +147,13 @@ enum pixelverdict { UNSURE, PIXELROWS, COMPONENTROWS, OTHERSIZE };
 pixelverdict classifypixels(const probesample &sampled, long long stride, double random, otherpixels &other,
                             long long *componentrow = nullptr, bool *byclasses = nullptr);
 
+// Whether the bytes are grey in three-byte pixels at the given stride:
+// every step between flat runs of bytes stands in one class of column
+// modulo 3, where a pixel starts, and the bytes change in two classes of
+// column modulo 6, as pixels of three bytes start at even and odd columns
+// by turns (pixels of six bytes that change whole change in one).
+bool greyinthreebytepixels(const probesample &sampled, long long stride);
+
 // What the bytes said of their pixels, for the scoring: the verdict, and
 // the length of a component row where they showed (0 elsewhere).
 struct pixelsseen {

@@ -116,6 +116,27 @@ struct probetuning {
     // fewer, from 3 columns to 8; at 12 it came out refused again; the
     // grey frames out of scope given a line stayed as many at every value.
     long long oneclasscolumns = 6;
+    // Where the first stride looks like one byte a pixel, another stride
+    // the bytes showed is asked whether it shows grey in three-byte pixels
+    // where it dips at least this share as deep. At 0, 0.5 and 0.6 the
+    // same two pictures (a diagram, a grey triangle) came out right on the
+    // tuning files, none fewer, as from 0.5 to 0.95 before the test of the
+    // steps was made; without that test, at 0 two grey frames got lines at
+    // strides 0.45 and 0.19 as deep. A grey triangle of 140 x 60 dips at
+    // its row 0.63 as deep as at sixteen rows.
+    double otherstridedepth = 0.5;
+    // Bytes change in one class of column modulo 6 alone, pixels of six
+    // bytes that change whole, where the next class holds at most this
+    // share of its changes: a 16-bit RGB frame of cells behind a text label,
+    // whose other classes change only in the label, was handed a line
+    // without this test; the grey three-byte pixels read at another stride
+    // held a third or more in the class three on.
+    double othersixthchanges = 0.05;
+    // Steps between flat runs stand in one class of column modulo 3 where
+    // each other class holds at most this share of them: the diagram and
+    // the triangle held none, the grey frames that took other strides for
+    // pixels a third or more.
+    double oneclasssteps = 0.05;
     // Where flat colour steps at every column alike, rows fall into
     // classes modulo 3 as component rows' do only on at least this many
     // rows that differ from the next. On the tuning files, the grey frames

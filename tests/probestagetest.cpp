@@ -539,6 +539,34 @@ TEST(probestagepixels, sizeofthepixels)
     }
 }
 
+// Grey in three-byte pixels steps from one flat run to the next only where
+// a pixel starts, at even and odd columns by turns. Cells in 16-bit RGB,
+// six equal bytes a pixel, step only where a pixel starts too, but all in
+// one class of column modulo 6; cells of one byte a pixel step at any
+// column.
+TEST(probestagepixels, greyinthreebytepixels)
+{
+    auto rgb48 = [](bytes &out, int r, int g, int b) {
+        for (int v : {r, g, b})
+            out.insert(out.end(), {static_cast<unsigned char>(v), static_cast<unsigned char>(v)});
+    };
+    auto grey = [](bytes &out, int r, int, int) { out.push_back(static_cast<unsigned char>(r)); };
+    const bytes cells = automaton(110, 120, 40, 1);
+    struct greycase {
+        const char *name;
+        bytes data;
+        long long stride;
+        bool grey;
+    };
+    const greycase cases[] = {
+        {"cells", cells, 360, true},
+        {"cellsrgb48", repacked(cells, rgb48), 720, false},
+        {"cellsgrey", repacked(cells, grey), 120, false},
+    };
+    for (const greycase &c : cases)
+        EXPECT_EQ(greyinthreebytepixels(inmemory(c.data), c.stride), c.grey) << c.name;
+}
+
 // A framebuffer dump says what it holds, and its size: no command line.
 TEST(probestagepixels, otherpixelsarereportednotconverted)
 {
@@ -795,6 +823,32 @@ TEST(probestagestrides, aselfsimilartriangleatitsownrow)
         dip strides[maxdips];
         const int count = findstrides(sampled, laststrideof(sampled), randomdifference(sampled), work, strides);
         EXPECT_TRUE(holdsstride(strides, count, 3 * c.width)) << c.width;
+    }
+}
+
+// The same triangle in grey, each row padded with two bytes of noise: it
+// dips as deep at sixteen rows as at its own, and there its bytes look
+// like one byte a pixel; at its own row they are three-byte pixels, and it
+// is read there. (As ffmpeg's sierpinski triangle at 122 x 48.)
+TEST(probestagestrides, agreytriangleisreadatitsownrow)
+{
+    struct trianglecase {
+        int width, height, shift;
+    };
+    const trianglecase cases[] = {{122, 48, 0}, {90, 50, 0}, {140, 60, 0}, {90, 50, 1}};
+    for (const trianglecase &c : cases) {
+        std::minstd_rand noise(5);
+        bytes raw;
+        for (int y = 0; y < c.height; y++) {
+            for (int x = 0; x < c.width; x++)
+                raw.insert(raw.end(), 3, ((x + c.shift) & (y + c.shift)) == 0 ? 0xff : 0x00);
+            for (int k = 0; k < 2; k++)
+                raw.push_back(static_cast<unsigned char>(noise()));
+        }
+        geometry candidates[maxcandidates];
+        ASSERT_GE(findgeometries(inmemory(raw), candidates), 1) << c.width << " " << c.shift;
+        EXPECT_EQ(candidates[0].width, c.width) << c.width;
+        EXPECT_EQ(candidates[0].rowskip, 2) << c.width;
     }
 }
 
