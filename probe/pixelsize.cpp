@@ -652,6 +652,33 @@ bool stepsfallevenly(const probesample &sampled, const long long *offsets, int c
            static_cast<double>(fewest) >= tuning.evensteps * static_cast<double>(most);
 }
 
+// Whether the bytes step up or down by the same amount, byte after byte,
+// at a share of their changes that makes them ramps: a gradient of one
+// byte a pixel. Three-byte pixels ramp so only where each component of a
+// pixel steps from the one before it by the amount its pixel steps from
+// the last, as grey never does (two of its three steps are none).
+bool evenramps(const probesample &sampled, const long long *offsets, int count)
+{
+    constexpr int rampsteps = 4;  // steps alike, each within a level of the first
+    constexpr int rampstep = 2;   // the least step: not the noise of a flat run
+    long long ramps = 0, changes = 0;
+    for (int s = 0; s < count; s++) {
+        const probewindow *window = windowholding(sampled, offsets[s], offsets[s] + stretchbytes);
+        if (window == nullptr)
+            continue;
+        const unsigned char *bytes = window->bytes + (offsets[s] - window->offset);
+        for (long long i = 0; i + rampsteps < stretchbytes; i++) {
+            const int first = bytes[i + 1] - bytes[i];
+            changes += first != 0 ? 1 : 0;
+            bool ramp = std::abs(first) >= rampstep;
+            for (int k = 1; k < rampsteps && ramp; k++)
+                ramp = std::abs(bytes[i + k + 1] - bytes[i + k] - first) <= 1;
+            ramps += ramp ? 1 : 0;
+        }
+    }
+    return changes > 0 && static_cast<double>(ramps) >= tuning.rampshare * static_cast<double>(changes);
+}
+
 // How many of the rows period bytes long that the stretches reach into
 // (each stretch, and the two rows below it) differ from the row below.
 long long rowsthatdiffer(const probesample &sampled, const long long *offsets, int count, long long period)
@@ -717,12 +744,13 @@ double rowclassspread(const probesample &sampled, const long long *offsets, int 
 
 // Whether the rows of period bytes fall into classes by row modulo 3 that
 // lie farther apart than above (as rowclassspread measures them). Not where
-// flat colour steps at every column alike and few rows differ from the
-// next: a grey frame of bars, whose classes of rows follow where the few
-// rows at which its bands meet happen to fall.
+// flat colour steps at every column alike, or the bytes ramp byte by byte,
+// and few rows differ from the next: a grey frame of bars, whose classes of
+// rows follow where the few rows at which its bands meet happen to fall.
 bool rowclassesshow(const probesample &sampled, const long long *offsets, int count, long long period, double above)
 {
-    if (stepsfallevenly(sampled, offsets, count, period) && rowsthatdiffer(sampled, offsets, count, period) < tuning.minrowsthatdiffer)
+    if ((stepsfallevenly(sampled, offsets, count, period) || evenramps(sampled, offsets, count)) &&
+        rowsthatdiffer(sampled, offsets, count, period) < tuning.minrowsthatdiffer)
         return false;
     return rowclassspread(sampled, offsets, count, period) > above;
 }
@@ -1157,11 +1185,13 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, double
         other.bytesperpixel = 6;
         other.what = "16-bit RGB";
     } else if (levelthree < tuning.muchmorealike * levelone ||
-               (three > tuning.classspread && !stepsfallevenly(sampled, offsets.data(), count, stride))) {
+               (three > tuning.classspread && !stepsfallevenly(sampled, offsets.data(), count, stride) &&
+                !evenramps(sampled, offsets.data(), count))) {
         // Bytes three apart are the most alike, or their classes show:
         // three-byte pixels in rows. Not classes alone where the edges of
-        // flat colour fall at every column alike: there the classes follow
-        // where a few bars' edges stand, in a picture of one byte a pixel.
+        // flat colour fall at every column alike, or where the bytes ramp
+        // byte by byte: there the classes follow where a few bars' edges
+        // stand, in a picture of one byte a pixel.
         const bool classesalone = levelthree >= tuning.muchmorealike * levelone;
         if (classesalone && rowsoutweighcolumns(sampled, offsets.data(), count, stride, three)) {
             if (componentrow != nullptr)
@@ -1180,11 +1210,13 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, double
         // within it: in classes of column modulo 3 for three-byte pixels,
         // far more than modulo 2 or 4, as neither component rows nor
         // pixels of one byte make them; or, where too few columns change to
-        // weigh the classes, in one class alone.
+        // weigh the classes, in one class alone. Not where the bytes ramp
+        // byte by byte, as grey in three-byte pixels never does.
         auto changes = [&](int k) { return changespread(sampled, offsets.data(), count, stride, k); };
         const double changethree = changes(3);
-        if ((changethree > tuning.changeclasses && changethree > tuning.changemargin * std::max(changes(2), changes(4))) ||
-            changesinoneclass(sampled, offsets.data(), count, stride)) {
+        if (((changethree > tuning.changeclasses && changethree > tuning.changemargin * std::max(changes(2), changes(4))) ||
+             changesinoneclass(sampled, offsets.data(), count, stride)) &&
+            !evenramps(sampled, offsets.data(), count)) {
             if (byclasses != nullptr)
                 *byclasses = true;
             return PIXELROWS;

@@ -137,6 +137,18 @@ struct probetuning {
     // the triangle held none, the grey frames that took other strides for
     // pixels a third or more.
     double oneclasssteps = 0.05;
+    // Classes of column modulo 3, of the bytes' levels alone or of where
+    // they change, and classes of the few rows that differ from the next,
+    // are no pixels' or component rows' where at least this share of the
+    // changes from byte to byte start a ramp (evenramps): a grey gradient
+    // of one byte a pixel. On the tuning files, the grey test frames that
+    // came out as pixels or component rows so had 0.32 to 0.45 such
+    // starts; of the pictures of three-byte pixels read by the classes of
+    // their levels, none had more than 0.03 (a photograph in a border), and
+    // none read by where they change or by few rows had any. Six test
+    // frames more of one byte a pixel are refused so (one behind a
+    // header), none fewer.
+    double rampshare = 0.1;
     // Where flat colour steps at every column alike, rows fall into
     // classes modulo 3 as component rows' do only on at least this many
     // rows that differ from the next. On the tuning files, the grey frames

@@ -442,6 +442,16 @@ std::vector<pixelcase> pixelcases()
         // of row modulo 3 as the steps between component rows would.
         // (ffmpeg's smptebars at 66 x 18 as gray.)
         {"greysmptebars", testdata("greysmptebars.raw"), 66, OTHERSIZE, 1},
+        // Grey test patterns whose bars' edges all stand at columns of one
+        // or two classes modulo 3, as pixels of three bytes would put them,
+        // but whose gradient ramps byte by byte: as classes of the bytes'
+        // levels, as classes of where the bytes change, and as classes of
+        // the few rows that differ from the next, all of which the bars and
+        // their bands make. (ffmpeg's testsrc at 84 x 28, 72 x 24 and 60 x
+        // 20, its frame 5, as gray.)
+        {"greytestsrcramp", testdata("greytestsrcramp.raw"), 84, OTHERSIZE, 1},
+        {"greytestsrcrampedges", testdata("greytestsrcrampedges.raw"), 72, OTHERSIZE, 1},
+        {"greytestsrcfewrows", testdata("greytestsrcfewrows.raw"), 60, OTHERSIZE, 1},
         {"tinyrgb", picture(40, 16, 13), 120, PIXELROWS, 0},
         {"tinyrowinterleaved", rowinterleaved(picture(64, 12, 11), 64, 12), 192, COMPONENTROWS, 0},
         // A greyish window with writing, in component rows of 200 bytes,
