@@ -863,6 +863,12 @@ int search(const probesample &whole, const probesample &sampled, long long label
     const dip flat = flatrowstride(sampled, laststride);
     if (flat.lag > 0 && stridecount < maxdips && !holdsstride(strides, stridecount, flat.lag))
         strides[stridecount++] = flat;
+    // The row of a picture of fine grain, which a multiple of it outdipped,
+    // is read too, after the strides found and not among them: flat ground
+    // makes such a divisor as well, and the repeats it would show are none.
+    const dip faint = found > 0 ? faintroot(sampled, strides[0], work) : dip{0, 0};
+    if (faint.lag > 0 && stridecount < maxdips && !holdsstride(strides, stridecount, faint.lag))
+        strides[stridecount++] = faint;
     if (stridecount == 0)
         return 0;
     zeroends ends = findzeroends(whole);

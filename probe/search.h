@@ -213,6 +213,18 @@ workspace makeworkspace(long long laststride);
 // many.
 int findstrides(const probesample &sampled, long long laststride, double random, workspace &work, dip *strides);
 
+// The smallest divisor of stride (the deepest found) whose bytes are as
+// alike as the stride's or more and that dips at all, however faintly,
+// with the stride's depth; lag 0 where none is. A picture of fine grain on
+// smooth ground (a wallpaper) is all but as alike a pixel aside as a row
+// below, so its own row dips less than a stride must (a fiftieth), and a
+// multiple of it, measured on other bytes, can come out deeper, while it
+// is as alike as the row at best; so is one whose padding is random bytes
+// a third of the row long, which hide the picture's dip. The divisor is a
+// row to read, not a repeat found: flat ground alike a few pixels aside
+// makes one too.
+dip faintroot(const probesample &sampled, const dip &stride, workspace &work);
+
 // A picture of black and white cells whose every row follows from the row
 // above by a rule of the three cells over each (a one-dimensional cellular
 // pattern, grown a row at a time) can repeat exactly two or three rows

@@ -370,6 +370,29 @@ int findstrides(const probesample &sampled, long long laststride, double random,
     return kept;
 }
 
+dip faintroot(const probesample &sampled, const dip &stride, workspace &work)
+{
+    const unsigned char **runs = work.runs.data();
+    float *profile = work.lagdifference.data();
+    const int strideruns = pickruns(sampled, stride.lag + neighbourhood, fineruns, runs);
+    if (strideruns == 0)
+        return {0, 0};
+    measureagain(runs, strideruns, stride.lag - neighbourhood, stride.lag + neighbourhood, profile);
+    const float here = profile[stride.lag];
+    for (long long parts = std::min(stride.lag / tuning.minfundamental, tuning.maxharmonic); parts >= 2; parts--) {
+        if (stride.lag % parts != 0)
+            continue;
+        const long long lag = stride.lag / parts;
+        const int count = pickruns(sampled, lag + neighbourhood, divisorruns, runs);
+        if (count == 0)
+            continue;
+        measureagain(runs, count, lag - neighbourhood, lag + neighbourhood, profile);
+        if (profile[lag] <= here && finedepth(profile, lag) > 0)
+            return {lag, stride.depth};
+    }
+    return {0, 0};
+}
+
 // A picture of flat rows (a gradient from top to bottom, horizontal bands)
 // is alike at every lag of whole pixels, so no lag dips; but its bytes
 // change from the pixel before only where a row starts, and those changes

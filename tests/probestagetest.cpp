@@ -1894,6 +1894,10 @@ TEST(probestagescoring, awindowisnotgreyinthewronglayout)
 //   it, and its title bar is flat, so its first 118 bytes after the zeros,
 //   as like the row below as any of its bytes, were read as more of the
 //   header, which left the rows filling the input exactly.
+// - A wallpaper's fine grain on smooth green ground, 288 x 33, behind 20
+//   zeros and before 407: a pixel aside is all but as alike as the row
+//   below, which dipped less than a fiftieth, too little to explain the
+//   two rows found deeper, and it was read 576 x 16.
 // And test patterns that repeat, which read as smooth at a multiple of
 // their stride, where only the priors tell the width: pictures are seldom
 // more than four times wider than tall.
@@ -1951,6 +1955,7 @@ TEST(probestagescoring, drawingsandpatternsreadastheywerewritten)
         {"diagrambeforefill.raw", INTERROW, 96, 32, 0, 0},
         {"consolebeforezeros.raw", INTERPIXEL, 128, 128, 0, 0},
         {"windowbehindzerosbeforefill.raw", INTERPIXEL, 128, 24, 122, 0},
+        {"grainywallpaper.raw", INTERPIXEL, 288, 33, 20, 0},
         {"carpet.raw", INTERPIXEL, 64, 72, 0, 0},
         {"carpet80x60.raw", INTERPIXEL, 80, 60, 0, 0},
         {"carpet72x22.raw", INTERPIXEL, 72, 22, 0, 0},
