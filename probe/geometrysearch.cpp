@@ -783,6 +783,11 @@ bool rankreadings(const probesample &sampled, const probesample &picture, double
             r.score += tuning.shallowmultiple;
         if (leavesrowsofadivisor(strides, found, r.fit.g))
             r.score += tuning.divisorrowsleft;
+        // Where the bytes show no stride at all (rows flat from end to end,
+        // alike at every lag of whole pixels), the rows whose pixels change
+        // where they meet, and hardly within them.
+        if (found == 0 && rowseamshows(sampled, r.fit.g))
+            r.score += tuning.rowseam;
         // The row at which a checkerboard's squares come out square
         // (findboard), in the layout whose squares they are.
         if (atboard(r.fit.g, board))

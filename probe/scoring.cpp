@@ -156,6 +156,46 @@ bool unmarkedheader(const probesample &sampled, const geometry &g, const zeroend
 
 }  // namespace
 
+// Whether g's pixels change most where its rows meet: the mean difference
+// of each row's first pixel from the last of the row above exceeds
+// tuning.rowseamratio times the mean difference of pixels beside each
+// other within the rows (a quarter, half and three quarters of the way
+// along), by tuning.rowseamfloor or more. A smooth picture (a gradient, a
+// colour field) is alike at many strides, but its colour changes steadily
+// or not at all along the row and jumps where the next row starts; a
+// wrong stride's rows meet within the picture's rows, as alike as pixels
+// beside each other there. The row above ends where its padding starts.
+bool rowseamshows(const probesample &sampled, const geometry &g)
+{
+    if (g.interleave != INTERPIXEL || g.width < 8)
+        return false;
+    const long long stride = rowstride(g);
+    long long seam = 0, inner = 0, rows = 0;
+    for (int w = 0; w < sampled.count; w++) {
+        const probewindow &window = sampled.windows[w];
+        const long long end = std::min(window.offset + window.length, g.headerskip + g.height * stride);
+        const long long last = 3 + g.rowskip;  // the last pixel of the row above, this far back
+        long long at = std::max(window.offset + last, static_cast<long long>(g.headerskip) + stride);
+        at += (stride - (at - g.headerskip) % stride) % stride;
+        for (; at + stride <= end; at += stride) {
+            const unsigned char *row = window.bytes + (at - window.offset);
+            for (int c = 0; c < 3; c++)
+                seam += std::abs(row[c] - row[c - last]);
+            for (long long quarter = 1; quarter <= 3; quarter++) {
+                const long long x = 3 * (quarter * g.width / 4);
+                for (int c = 0; c < 3; c++)
+                    inner += std::abs(row[x + c] - row[x + c - 3]);
+            }
+            rows++;
+        }
+    }
+    if (rows < tuning.rowseamrows)
+        return false;
+    const double seammean = static_cast<double>(seam) / static_cast<double>(rows);
+    const double innermean = static_cast<double>(inner) / (3.0 * static_cast<double>(rows));
+    return seammean >= tuning.rowseamratio * innermean + tuning.rowseamfloor;
+}
+
 double priorscore(const probesample &sampled, const layoutfit &fit, const pixelsseen &pixels, const zeroends &ends,
                   double roughness)
 {

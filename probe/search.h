@@ -428,6 +428,9 @@ bool repeatingpicture(const dip *strides, int count, const geometry &g);
 // Whether g's rows are a multiple of one of the count strides found and
 // its header or trailing bytes whole rows of that stride.
 bool leavesrowsofadivisor(const dip *strides, int count, const geometry &g);
+// Whether g's pixels differ most where its rows meet, from the last pixel
+// of the row above, and far less beside each other within the rows.
+bool rowseamshows(const probesample &sampled, const geometry &g);
 
 // How unlike their neighbours right and below the samples of g are, on
 // average, judged at offsets with room for reach bytes after them, given

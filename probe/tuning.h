@@ -689,6 +689,24 @@ struct probetuning {
     double balancedsides = 2.5;
     long long sidebandwidth = 2;
     long long sidebandparts = 25;
+    // Where the bytes show no stride (rows flat from end to end, as in a
+    // gradient from top to bottom), a reading whose pixels change where its
+    // rows meet, by rowseamfloor (summed over a pixel's three bytes) and
+    // rowseamratio times what pixels beside each other within its rows
+    // differ by, in rowseamrows rows or more (rowseamshows): such a
+    // picture's colour changes from one row to the next and not along it,
+    // while a wrong stride's rows meet inside the picture's rows, where
+    // nothing changes. A gradient a level or less a row changes by about a
+    // level a pixel at the seam and by nothing beside it, hence the low
+    // floor. Two gradients more came out right on the tuning files (704 x
+    // 408 had been read as 512 x 561, both fitting exactly), none fewer,
+    // at any weight from 1 to 4 and any ratio from 2 to 16. Given wherever
+    // strides show too, it cost six photographs and twenty drawings:
+    // padding read as pixels makes a seam as clear as the picture's edge.
+    double rowseam = 2.0;
+    double rowseamratio = 4.0;
+    double rowseamfloor = 0.25;
+    long long rowseamrows = 4;
     // Random bytes differ from their neighbours by 85 on average; a block of
     // them that differs by less than this at some lag is no noise (by
     // chance, one block in some thousands of random bytes).

@@ -934,6 +934,38 @@ TEST(probestagestrides, flatrowsbywheretheychange)
     EXPECT_EQ(candidates[0].height, 285);
 }
 
+// A gradient from top to bottom of two colours, a row of one colour
+// stepping to the next by less than a level a row, shows no stride: every
+// lag of whole pixels is as alike, and the standard sizes and exact fits
+// offered instead must be told apart by where the colour changes, at the
+// start of the row alone (a 512 x 561 reading fits 704 x 408 exactly).
+TEST(probestagestrides, flatrowschangewheretheystart)
+{
+    auto gradient = [](int width, int height, const unsigned char top[3], const unsigned char bottom[3]) {
+        bytes out;
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+                for (int c = 0; c < 3; c++)
+                    out.push_back(static_cast<unsigned char>(top[c] + (bottom[c] - top[c]) * y / (height - 1)));
+        return out;
+    };
+    struct seamcase {
+        int width, height;
+        unsigned char top[3], bottom[3];
+    };
+    const seamcase cases[] = {
+        {704, 408, {0x14, 0x0a, 0xb7}, {0xe5, 0xc0, 0x76}},
+        {300, 92, {0x72, 0xc2, 0xed}, {0x71, 0x32, 0x33}},
+    };
+    for (const seamcase &c : cases) {
+        geometry candidates[maxcandidates];
+        ASSERT_GE(findgeometries(inmemory(gradient(c.width, c.height, c.top, c.bottom)), candidates), 1) << c.width;
+        EXPECT_EQ(candidates[0].width, c.width);
+        EXPECT_EQ(candidates[0].height, c.height);
+        EXPECT_EQ(candidates[0].headerskip, 0) << c.width;
+    }
+}
+
 // A label of many text lines before a short picture: its lines repeat at
 // their own lengths and would pass for rows. The rows are looked for after
 // the label's last line, and the header holds it all.
