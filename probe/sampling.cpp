@@ -16,6 +16,22 @@ const probewindow *windowholding(const probesample &sampled, long long first, lo
     return nullptr;
 }
 
+namespace {
+
+// Whether most of the length bytes are the byte three before them again:
+// pixels of a colour or two (the top rows of a dark gradient, whose red of
+// 9 or 10 is a tab or a line feed), printable, and no words, which hardly
+// ever repeat so.
+bool repeatsapixel(const unsigned char *bytes, long long length)
+{
+    long long same = 0;
+    for (long long at = 3; at < length; at++)
+        same += bytes[at] == bytes[at - 3];
+    return static_cast<double>(same) >= tuning.labelpixelshare * static_cast<double>(length);
+}
+
+}  // namespace
+
 // Archive and instrument formats can start with a label of many lines of
 // text; its lines repeat at their own lengths and would pass for rows. A
 // run of text bytes (printable, tab and line ends) at the start, with a
@@ -37,7 +53,8 @@ probesample pastleadingtext(const probesample &sampled)
         // be printable too.
         length = byte == '\n' || byte == '\r' ? run + 1 : length;
     }
-    if (length < tuning.longlabel || breaks * tuning.bytesperspace < length || first.length - length < tuning.longlabel)
+    if (length < tuning.longlabel || breaks * tuning.bytesperspace < length || first.length - length < tuning.longlabel ||
+        repeatsapixel(first.bytes, length))
         return sampled;
     probesample rest = sampled;
     rest.windows[0] = {length, first.bytes + length, first.length - length};
@@ -68,7 +85,7 @@ long long textlinesend(const probesample &sampled)
             end = at + 1;
             lines++;
         }
-    return lines >= 2 ? end : 0;
+    return lines >= 2 && !repeatsapixel(first.bytes, end) ? end : 0;
 }
 
 unsigned char byteat(const probesample &sampled, long long offset)

@@ -29,6 +29,12 @@ struct probetuning {
     // picture whose first 256 bytes all fall in the printable range, with
     // spaces among them as often as words have, is rare.
     long long longlabel = 256;
+    // Text whose bytes are, this share of them or more, the byte three
+    // before them again is no label but pixels of a colour or two (a dark
+    // gradient's top rows, red 9 or 10: a tab or a line feed): words hardly
+    // ever repeat so, licences in English 4 to 14 bytes in a hundred. At
+    // 0.3 or 0.8 the tuning files came out alike.
+    double labelpixelshare = 0.5;
     // Zeros or random bytes this long at the start of a file, where no
     // stride was found with them, may be a header that hides a short
     // picture's rows (geometrysearch.cpp): 16 to 256 find the same tuning

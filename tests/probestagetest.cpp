@@ -956,6 +956,8 @@ TEST(probestagestrides, flatrowschangewheretheystart)
     const seamcase cases[] = {
         {704, 408, {0x14, 0x0a, 0xb7}, {0xe5, 0xc0, 0x76}},
         {300, 92, {0x72, 0xc2, 0xed}, {0x71, 0x32, 0x33}},
+        // Red of 9 and 10 on top: rows of tabs and line feeds, no label.
+        {244, 312, {0x09, 0x35, 0x23}, {0x2b, 0xae, 0x8d}},
     };
     for (const seamcase &c : cases) {
         geometry candidates[maxcandidates];
@@ -2585,10 +2587,19 @@ TEST(probestagescoring, afewcolumnssaylittleofsmoothness)
 
 // A header of text is lines of text: where the input starts with two lines
 // or more, the header that ends with the last of them (not a byte into the
-// picture, whose first bytes may be printable too) counts for more.
+// picture, whose first bytes may be printable too) counts for more. A dark
+// picture's pixels may be tabs and line feeds, lines of the same bytes
+// three by three, which no text is.
 TEST(probestagescoring, aheaderoftextendswithitslastline)
 {
     const std::string lines = "# dump 3.8\ncamera=56137\ngain=723\n";
+    // Pixels of one colour whose bytes are printable: no lines of text.
+    auto pixels = [](const std::string &pixel, int count) {
+        std::string out;
+        for (int k = 0; k < count; k++)
+            out += pixel;
+        return out;
+    };
     const struct {
         std::string start;
         long long end;
@@ -2597,6 +2608,7 @@ TEST(probestagescoring, aheaderoftextendswithitslastline)
         {lines + "AB\nC\x90", static_cast<long long>(lines.size()) + 3},
         {"P6 300 100 255 \x90", 0},
         {"\x90\x80" + lines, 0},
+        {pixels("\t5#", 900) + pixels("\n5#", 900) + "\x0b5#", 0},
     };
     for (const auto &c : cases) {
         bytes data(c.start.begin(), c.start.end());
