@@ -673,20 +673,32 @@ void judgeapartpaddingasitstwin(readinglist &list)
 // pixel's neighbours, so it says nothing of readings in component rows;
 // and the twin must leave the same padding at its rows' end, or a reading
 // that takes the picture's last pixels for padding would be judged as
-// smooth as the whole rows.
-void judgerulerowsastwin(readinglist &list, long long rule)
+// smooth as the whole rows. Cells that slant a pixel a row are as alike a
+// pixel beside the row as a repeat's rows, and their row is judged no
+// rougher than the reading a pixel wider or narrower, its header wherever
+// that one found it; where that reading has no padding and the row either
+// none or padding of one value that is neither cell's (a cell pattern's
+// rows hold those two only), so that a slant that takes the last pixels of
+// every row for padding gains nothing by it.
+void judgerulerowsastwin(const probesample &sampled, readinglist &list, long long rule)
 {
-    if (rule == 0)
+    int low = -1, high = -1;
+    if (rule == 0 || !twovalues(sampled, low, high))
         return;
     for (int i = 0; i < list.count; i++) {
         reading &ruled = list.readings[i];
         const geometry &g = ruled.fit.g;
         if (g.interleave != INTERPIXEL || rowstride(g) != rule)
             continue;
+        const int value = ruled.fit.paddingvalue;
+        const bool apart = ruled.fit.paddingapart && value >= 0 && value != low && value != high;
         for (int j = 0; j < list.count; j++) {
             const geometry &twin = list.readings[j].fit.g;
-            if (twin.interleave == g.interleave && twin.headerskip == g.headerskip && twin.rowskip == g.rowskip &&
-                rowstride(twin) > rule && rowstride(twin) % rule == 0)
+            const long long stride = rowstride(twin);
+            const bool repeat = twin.headerskip == g.headerskip && stride > rule && stride % rule == 0;
+            const bool slant = std::llabs(stride - rule) == 3;
+            if (twin.interleave == g.interleave &&
+                ((repeat && twin.rowskip == g.rowskip) || (slant && twin.rowskip == 0 && (g.rowskip == 0 || apart))))
                 ruled.roughness = std::min(ruled.roughness, list.readings[j].roughness);
         }
     }
@@ -769,7 +781,7 @@ bool rankreadings(const probesample &sampled, const probesample &picture, double
     if (measure < 0)
         measure = smoothest;
     judgeapartpaddingasitstwin(list);
-    judgerulerowsastwin(list, rule);
+    judgerulerowsastwin(sampled, list, rule);
     const double limit = first.depth >= tuning.clearrepeat ? tuning.maxroughnessrepeating : tuning.maxroughness;
     if (judged == 0 || smoothest > limit * random)
         return false;

@@ -225,13 +225,20 @@ int findstrides(const probesample &sampled, long long laststride, double random,
 // makes one too.
 dip faintroot(const probesample &sampled, const dip &stride, workspace &work);
 
+// The two values that nearly all of the sample's bytes take (a picture of
+// black and white cells), the lower first; false where no two values take
+// tuning.twovaluedshare of them.
+bool twovalues(const probesample &sampled, int &low, int &high);
+
 // A picture of black and white cells whose every row follows from the row
 // above by a rule of the three cells over each (a one-dimensional cellular
 // pattern, grown a row at a time) can repeat exactly two or three rows
 // down, so that the stride found is that many rows. Its own row is then
 // the shortest part of the stride (a third, a half) at which the three
-// bytes a row up tell nearly every byte; 0 where the bytes take more than
-// two values or show no such part.
+// bytes a row up tell nearly every byte. Cells that slant can repeat a
+// pixel beside their row instead: there the row is the stride a pixel
+// either side where those bytes tell more than at the stride. 0 where the
+// bytes take more than two values or show no such row.
 long long rulerowstride(const probesample &sampled, long long stride);
 
 // The stride of a picture of flat rows, whose bytes change only where rows

@@ -446,12 +446,7 @@ dip flatrowstride(const probesample &sampled, long long laststride)
     return {stride, tuning.mindepth};
 }
 
-namespace {
-
-// The higher of the two values that nearly all of the sample's bytes
-// take (a picture of black and white cells); -1 where no two values take
-// tuning.twovaluedshare of them.
-int twovalueshigh(const probesample &sampled)
+bool twovalues(const probesample &sampled, int &low, int &high)
 {
     long long counts[256] = {};
     long long total = 0;
@@ -469,9 +464,13 @@ int twovalueshigh(const probesample &sampled)
             second = v;
     if (total == 0 || second < 0 || counts[second] == 0 ||
         static_cast<double>(counts[first] + counts[second]) < tuning.twovaluedshare * static_cast<double>(total))
-        return -1;
-    return std::max(first, second);
+        return false;
+    low = std::min(first, second);
+    high = std::max(first, second);
+    return true;
 }
+
+namespace {
 
 // How much of what the likelier value leaves untold the three bytes lag
 // back (a pixel either side and straight above) tell of a two-valued
@@ -502,12 +501,35 @@ double sharetold(const probesample &sampled, long long lag, int high, long long 
     return total == likelier ? 0 : static_cast<double>(told - likelier) / static_cast<double>(total - likelier);
 }
 
+// Cells a rule moves a cell aside every row (a slant) repeat a pixel
+// beside their row, where a row down and a pixel across are alike, and
+// that lag can be the stride found. The rule tells a cell from the three
+// over it at the row only: a pixel off, one of the cells it reads is not
+// among them. So a pixel either side of the stride, the lag the bytes
+// above tell the most of, at least ruletold and leaving untold clearly
+// less than the stride does (slantuntold), is the row; 0 where neither is.
+long long slantedrulerow(const probesample &sampled, long long stride, int high, long long step)
+{
+    long long row = 0;
+    double untold = tuning.slantuntold * (1 - sharetold(sampled, stride, high, step));
+    for (long long lag : {stride - 3, stride + 3}) {
+        if (lag < minstride)
+            continue;
+        const double told = sharetold(sampled, lag, high, step);
+        if (told >= tuning.ruletold && 1 - told < untold) {
+            untold = 1 - told;
+            row = lag;
+        }
+    }
+    return row;
+}
+
 }  // namespace
 
 long long rulerowstride(const probesample &sampled, long long stride)
 {
-    const int high = twovalueshigh(sampled);
-    if (high < 0)
+    int low = 0, high = 0;
+    if (!twovalues(sampled, low, high))
         return 0;
     long long bytes = 0;
     for (int w = 0; w < sampled.count; w++)
@@ -524,5 +546,5 @@ long long rulerowstride(const probesample &sampled, long long stride)
         if (told >= tuning.ruletold)
             return lag;
     }
-    return 0;
+    return slantedrulerow(sampled, stride, high, step);
 }

@@ -814,6 +814,17 @@ struct probetuning {
     long long ruleparts = 3;
     double ruletold = 0.9;
     long long rulesamples = 1 << 18;
+    // Cells that slant (rulerowstride) can repeat a pixel beside their row;
+    // the stride a pixel aside is their row where what its bytes above
+    // leave untold is at most this share of what the stride's leave. At
+    // their rows the tuning files' slanting automata left 0.02 to about 0.9
+    // of it (600 x 352 padded with 0xa2, 0.89); where the rule moves every
+    // cell aside (a shift, as of rule 170) both tell all but the cells at
+    // the rows' ends, the same to a few in a million, and the stride stays.
+    // With the row judged as smooth as the slant (geometrysearch.cpp,
+    // judgerulerowsastwin), four cellular patterns more came out right on
+    // the tuning files, none fewer of any kind.
+    double slantuntold = 0.95;
 
     // A checkerboard's squares (geometrysearch.cpp, readchecks): the bytes a
     // square across differ by at least checksunlike of what random bytes

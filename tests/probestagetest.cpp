@@ -2031,12 +2031,18 @@ TEST(probestagescoring, manystridesleaveroomforthestandardsize)
 // tell is read at that row. At 128 x 80 the reading that took the last
 // two pixels for padding was judged as smooth as the whole rows; behind
 // 128 random bytes, 320 x 240 in component rows as smooth as pixels.
+// Cells that slant (rules 16, 66, 2, 116) repeat a pixel beside their
+// row, and were read a pixel wider or narrower behind a header cut out of
+// their first rows, or in component rows; and their row, as smooth as the
+// slant, judged so: padded with bytes of neither cell's value, a pixel
+// wider takes in the padding.
 TEST(probestagescoring, rowsgrownbyarulereadattheirownrow)
 {
     const struct {
-        int rule, width, height, header;
-    } cases[] = {{55, 200, 120, 0}, {55, 128, 80, 0}, {1, 160, 96, 0}, {19, 128, 80, 0}, {95, 200, 120, 0},
-                 {55, 320, 240, 128}};
+        int rule, width, height, header, padding = 0;  // padding: bytes of 0xa2 after each row
+    } cases[] = {{55, 200, 120, 0},  {55, 128, 80, 0}, {1, 160, 96, 0},   {19, 128, 80, 0},
+                 {95, 200, 120, 0},  {55, 320, 240, 128}, {16, 200, 120, 0}, {66, 300, 80, 0},
+                 {2, 300, 80, 0},    {116, 300, 80, 0, 9}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.rule);
         SCOPED_TRACE(c.width);
@@ -2045,13 +2051,18 @@ TEST(probestagescoring, rowsgrownbyarulereadattheirownrow)
         for (int k = 0; k < c.header; k++)
             data.push_back(static_cast<unsigned char>(random()));
         const bytes picture = automaton(c.rule, c.width, c.height);
-        data.insert(data.end(), picture.begin(), picture.end());
+        const std::size_t row = static_cast<std::size_t>(3 * c.width);
+        for (std::size_t at = 0; at < picture.size(); at += row) {
+            data.insert(data.end(), picture.begin() + static_cast<std::ptrdiff_t>(at),
+                        picture.begin() + static_cast<std::ptrdiff_t>(at + row));
+            data.insert(data.end(), static_cast<std::size_t>(c.padding), 0xa2);
+        }
         const geometry g = firstreading(data);
         EXPECT_EQ(g.interleave, INTERPIXEL);
         EXPECT_EQ(g.width, c.width);
         EXPECT_EQ(g.height, c.height);
         EXPECT_EQ(g.headerskip, c.header);
-        EXPECT_EQ(g.rowskip, 0);
+        EXPECT_EQ(g.rowskip, c.padding);
     }
 }
 
@@ -2059,7 +2070,10 @@ TEST(probestagescoring, rowsgrownbyarulereadattheirownrow)
 // bytes a row up tell. Sparse white cells scattered on black at random are
 // told by black alone nearly everywhere, and the bytes above tell nothing
 // more: they grow by no rule, and their stride stays. A photograph has
-// more than two values.
+// more than two values. Of cells that slant a pixel a row (rule 16) the
+// stride found is a pixel past the row, where the bytes above tell less;
+// where the rule moves every cell a pixel (170) they tell as much at any
+// slant, and the stride stays.
 TEST(probestagestrides, rulerowsbywhatthebytesabovetell)
 {
     std::minstd_rand random(3);
@@ -2074,6 +2088,8 @@ TEST(probestagestrides, rulerowsbywhatthebytesabovetell)
         {"automaton", automaton(55, 200, 120), 1200, 600},
         {"sparse cells", sparse, 1440, 0},
         {"photograph", picture(300, 120, 2), 1800, 0},
+        {"slanting cells", automaton(16, 200, 120), 603, 600},
+        {"shifting cells", automaton(170, 200, 120), 597, 0},
     };
     for (const auto &c : cases)
         EXPECT_EQ(rulerowstride(inmemory(c.data), c.stride), c.row) << c.name;
