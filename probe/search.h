@@ -236,9 +236,10 @@ bool twovalues(const probesample &sampled, int &low, int &high);
 // down, so that the stride found is that many rows. Its own row is then
 // the shortest part of the stride (a third, a half) at which the three
 // bytes a row up tell nearly every byte. Cells that slant can repeat a
-// pixel beside their row instead: there the row is the stride a pixel
-// either side where those bytes tell more than at the stride. 0 where the
-// bytes take more than two values or show no such row.
+// pixel beside their row instead (or beside some rows): there the row is
+// the stride (or the part) a pixel either side where those bytes tell more
+// than at it. 0 where the bytes take more than two values or show no such
+// row.
 long long rulerowstride(const probesample &sampled, long long stride);
 
 // The stride of a picture of flat rows, whose bytes change only where rows

@@ -545,6 +545,11 @@ long long rulerowstride(const probesample &sampled, long long stride)
         const double told = sharetold(sampled, lag, high, step);
         if (told >= tuning.ruletold)
             return lag;
+        // Slanting cells that repeat some rows down repeat that many
+        // pixels aside, and the part is then a pixel off their row.
+        const long long slanted = slantedrulerow(sampled, lag, high, step);
+        if (slanted > 0)
+            return slanted;
     }
     return slantedrulerow(sampled, stride, high, step);
 }

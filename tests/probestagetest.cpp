@@ -2033,16 +2033,18 @@ TEST(probestagescoring, manystridesleaveroomforthestandardsize)
 // 128 random bytes, 320 x 240 in component rows as smooth as pixels.
 // Cells that slant (rules 16, 66, 2, 116) repeat a pixel beside their
 // row, and were read a pixel wider or narrower behind a header cut out of
-// their first rows, or in component rows; and their row, as smooth as the
-// slant, judged so: padded with bytes of neither cell's value, a pixel
-// wider takes in the padding.
+// their first rows, or in component rows; of rule 229, which slants and
+// repeats two rows down, two rows a pixel aside were read as one (200 x
+// 120 as 402 x 59). Their row, as smooth as the slant, is judged so:
+// padded with bytes of neither cell's value, a pixel wider takes in the
+// padding.
 TEST(probestagescoring, rowsgrownbyarulereadattheirownrow)
 {
     const struct {
         int rule, width, height, header, padding = 0;  // padding: bytes of 0xa2 after each row
-    } cases[] = {{55, 200, 120, 0},  {55, 128, 80, 0}, {1, 160, 96, 0},   {19, 128, 80, 0},
-                 {95, 200, 120, 0},  {55, 320, 240, 128}, {16, 200, 120, 0}, {66, 300, 80, 0},
-                 {2, 300, 80, 0},    {116, 300, 80, 0, 9}};
+    } cases[] = {{55, 200, 120, 0}, {55, 128, 80, 0},   {1, 160, 96, 0},    {19, 128, 80, 0},
+                 {95, 200, 120, 0}, {55, 320, 240, 128}, {16, 200, 120, 0},  {66, 300, 80, 0},
+                 {2, 300, 80, 0},   {116, 300, 80, 0, 9}, {229, 200, 120, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.rule);
         SCOPED_TRACE(c.width);
@@ -2072,8 +2074,8 @@ TEST(probestagescoring, rowsgrownbyarulereadattheirownrow)
 // more: they grow by no rule, and their stride stays. A photograph has
 // more than two values. Of cells that slant a pixel a row (rule 16) the
 // stride found is a pixel past the row, where the bytes above tell less;
-// where the rule moves every cell a pixel (170) they tell as much at any
-// slant, and the stride stays.
+// of rule 229, two rows and two pixels. Where the rule moves every cell a
+// pixel (170) they tell as much at any slant, and the stride stays.
 TEST(probestagestrides, rulerowsbywhatthebytesabovetell)
 {
     std::minstd_rand random(3);
@@ -2089,6 +2091,7 @@ TEST(probestagestrides, rulerowsbywhatthebytesabovetell)
         {"sparse cells", sparse, 1440, 0},
         {"photograph", picture(300, 120, 2), 1800, 0},
         {"slanting cells", automaton(16, 200, 120), 603, 600},
+        {"slanting cells two rows apart", automaton(229, 200, 120), 1206, 600},
         {"shifting cells", automaton(170, 200, 120), 597, 0},
     };
     for (const auto &c : cases)
