@@ -903,6 +903,12 @@ int search(const probesample &whole, const probesample &sampled, long long label
     pixelsseen pixels;
     bool byclasses = false;
     pixels.verdict = classifypixels(sampled, strides[0].lag, random, seen, &pixels.componentrow, &byclasses);
+    // Grey pixels of two values show where the classes of column told
+    // nothing (cells on a slant, or nearly all one value): read in
+    // component rows, each three samples alike across, they look as smooth
+    // as a flat picture.
+    if (pixels.verdict == UNSURE && greypixels(sampled))
+        pixels.verdict = PIXELROWS;
     if (pixels.verdict == OTHERSIZE && seen.bytesperpixel == 1)
         pixels = slantedcomponentrows(sampled, random, strides, stridecount);
     if (pixels.verdict == OTHERSIZE && seen.bytesperpixel == 1)

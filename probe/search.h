@@ -230,6 +230,13 @@ dip faintroot(const probesample &sampled, const dip &stride, workspace &work);
 // tuning.twovaluedshare of them.
 bool twovalues(const probesample &sampled, int &low, int &high);
 
+// Whether the sample's bytes take two values (twovalues) and fall in
+// threes of one value at one place modulo 3 far more than at the others:
+// grey pixels, each three bytes of one value, their edges where cells
+// meet splitting threes at the other two. Component rows of grey hold each
+// value once a component, and their threes look alike wherever they start.
+bool greypixels(const probesample &sampled);
+
 // A picture of black and white cells whose every row follows from the row
 // above by a rule of the three cells over each (a one-dimensional cellular
 // pattern, grown a row at a time) can repeat exactly two or three rows

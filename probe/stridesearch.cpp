@@ -470,6 +470,30 @@ bool twovalues(const probesample &sampled, int &low, int &high)
     return true;
 }
 
+bool greypixels(const probesample &sampled)
+{
+    int low = 0, high = 0;
+    if (!twovalues(sampled, low, high))
+        return false;
+    // Three bytes that are not all one value, by where in the input they
+    // start, modulo 3.
+    long long unlike[3] = {}, asked[3] = {};
+    for (int w = 0; w < sampled.count; w++) {
+        const probewindow &window = sampled.windows[w];
+        for (long long at = 0; at + 2 < window.length; at++) {
+            const unsigned char *b = window.bytes + at;
+            const int phase = static_cast<int>((window.offset + at) % 3);
+            unlike[phase] += b[0] != b[1] || b[1] != b[2] ? 1 : 0;
+            asked[phase]++;
+        }
+    }
+    double share[3];
+    for (int p = 0; p < 3; p++)
+        share[p] = asked[p] == 0 ? 0 : static_cast<double>(unlike[p]) / static_cast<double>(asked[p]);
+    std::sort(share, share + 3);
+    return share[1] > 0 && share[0] <= tuning.greyphase * share[1];
+}
+
 namespace {
 
 // How much of what the likelier value leaves untold the three bytes lag

@@ -825,6 +825,15 @@ struct probetuning {
     // judgerulerowsastwin), four cellular patterns more came out right on
     // the tuning files, none fewer of any kind.
     double slantuntold = 0.95;
+    // Grey pixels (stridesearch.cpp, greypixels): of the threes of bytes
+    // at the place modulo 3 where pixels start, at most this share are
+    // unlike within of those at the next place. On the tuning files' cell
+    // patterns in pixels, 0 to 3 in 10000 were there (a header's or
+    // trailing bytes'), 19 in 10000 to over a half at the others; in
+    // component rows all three places were alike within a hundredth. At
+    // 0.01, 0.05 and 0.5 the same three patterns more came out right
+    // (geometrysearch.cpp, where they are taken for pixels), none fewer.
+    double greyphase = 0.05;
 
     // A checkerboard's squares (geometrysearch.cpp, readchecks): the bytes a
     // square across differ by at least checksunlike of what random bytes

@@ -2098,6 +2098,45 @@ TEST(probestagestrides, rulerowsbywhatthebytesabovetell)
         EXPECT_EQ(rulerowstride(inmemory(c.data), c.stride), c.row) << c.name;
 }
 
+// Grey pixels of two values are three bytes alike from where each pixel
+// starts, and their cells' edges split threes that start anywhere else:
+// so an automaton's rows, however the cells lie, and not the same rows
+// in component rows, where each cell is one sample of a component, nor a
+// photograph, of more values than two.
+TEST(probestagepixels, greypixelsbywheretheirthreesfall)
+{
+    const struct {
+        const char *name;
+        bytes data;
+        bool grey;
+    } cases[] = {
+        {"automaton", automaton(76, 200, 120), true},
+        {"automaton in component rows", rowinterleaved(automaton(76, 200, 120), 200, 120), false},
+        {"photograph", picture(300, 120, 2), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(greypixels(inmemory(c.data)), c.grey) << c.name;
+}
+
+// Cells of rules 76 and 250, whose columns fall in no classes of pixel,
+// read as smooth in component rows of a third of a row or as a stride
+// found, each sample three times over (200 x 120 as 600 x 40 in component
+// rows): their grey pixels say they are pixels.
+TEST(probestagescoring, greycellsarereadaspixels)
+{
+    const struct {
+        int rule, width, height;
+    } cases[] = {{76, 200, 120}, {250, 320, 240}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rule);
+        const geometry g = firstreading(automaton(c.rule, c.width, c.height));
+        EXPECT_EQ(g.interleave, INTERPIXEL);
+        EXPECT_EQ(g.width, c.width);
+        EXPECT_EQ(g.height, c.height);
+        EXPECT_EQ(g.headerskip, 0);
+    }
+}
+
 // A checkerboard of squares side pixels wide in two colours, of one of
 // three pairs of them.
 bytes checkerboard(int width, int height, int side, int pair = 0)
