@@ -265,7 +265,14 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
         score += tuning.standardsize;
     const double threshold = 2 * roughness + 8;
     const long long end = g.headerskip + g.height * stride;
-    score += tuning.edgebytes * edgeevidence(sampled, 0, g.headerskip, stride, threshold);
+    // The lines of text an input starts with, before rows that fill the
+    // rest of it exactly, end where their last line does, whatever their
+    // bytes: beside a rough picture, text is as alike from line to line as
+    // the rows below it, which says nothing of where such a header ends;
+    // only its being unlike them counts.
+    const double headeredge = edgeevidence(sampled, 0, g.headerskip, stride, threshold);
+    const bool textlines = ends.textlines > 0 && g.headerskip == ends.textlines && !sampled.streamcut && g.trailing == 0;
+    score += tuning.edgebytes * (textlines ? std::max(0.0, headeredge) : headeredge);
     // A header whose end nothing marks, before as much fill at the input's
     // end: the rows read as well from the start, the fill after them.
     if (unmarkedheader(sampled, g, ends, stride, threshold))

@@ -638,7 +638,12 @@ struct probetuning {
     // The header's bytes and those after the last row are unlike the row
     // next to them, as picture bytes are not: measured, from -1 (as alike
     // as picture) to 1 (clearly unlike). Zeros next to zeros say nothing, so
-    // a zero header longer than a row is not held against.
+    // a zero header longer than a row is not held against. Nor are the
+    // lines of text an input starts with, as the header of rows that fill
+    // the rest of it (scoring.cpp): three tuning files more came out right
+    // (a photograph 64 x 24 behind 193 bytes of them, two cellular
+    // patterns), none fewer; for rows that leave bytes after them as well,
+    // three MIFF files lost the colon and control byte after the last line.
     double edgebytes = 2.5;
     double edgefullbytes = 32;
     // Black bands come in pairs: letterboxed video and framed pictures

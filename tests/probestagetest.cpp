@@ -2616,6 +2616,30 @@ TEST(probestagescoring, rowsfromthestartendbeforetherandombytes)
     }
 }
 
+// Pictures behind the lines of text their input starts with, from the
+// corpus's drawers:
+// - A photograph, 64 x 24 behind 193 bytes: beside its rough rows the
+//   text's lines look as alike as picture, which held against the header
+//   that ends with them.
+TEST(probestagescoring, behindthelinesoftextthatstarttheinput)
+{
+    const struct {
+        const char *file;
+        int width, height, headerskip;
+    } cases[] = {
+        {"photographbehindtextlines.raw", 64, 24, 193},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const geometry g = firstreading(testdata(c.file));
+        EXPECT_EQ(g.interleave, INTERPIXEL);
+        EXPECT_EQ(g.width, c.width);
+        EXPECT_EQ(g.height, c.height);
+        EXPECT_EQ(g.headerskip, c.headerskip);
+        EXPECT_EQ(g.rowskip, 0);
+    }
+}
+
 // A drawing of flat blocks on grey behind a header of zeros: read two
 // pixels wide, the rest of each row taken for padding, its rows come out
 // smoother than any picture, and every reading of enough columns to say
