@@ -793,7 +793,11 @@ bool rankreadings(const probesample &sampled, const probesample &picture, double
         // Rows that the bytes say are a multiple of the picture's rows.
         if (shallowmultiple(strides, found, layoutof(r.fit.g).period))
             r.score += tuning.shallowmultiple;
-        if (leavesrowsofadivisor(strides, found, r.fit.g))
+        // Not for the lines of text the input starts with, as the header of
+        // rows that fill the rest of it: they end where their last line
+        // does, whatever rows of a divisor their length makes.
+        const bool textlines = ends.textlines > 0 && r.fit.g.headerskip == ends.textlines && r.fit.g.trailing == 0;
+        if (leavesrowsofadivisor(strides, found, r.fit.g) && !textlines)
             r.score += tuning.divisorrowsleft;
         // Where the bytes show no stride at all (rows flat from end to end,
         // alike at every lag of whole pixels), the rows whose pixels change

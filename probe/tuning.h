@@ -795,7 +795,10 @@ struct probetuning {
     // odd number of the stride's rows two or more to a row: an editor's
     // lines of text, alike two rows apart, left one row after its picture.
     // On the tuning files it moves no true reading down; -3, as for whole
-    // rows left after a picture, is the one value tried.
+    // rows left after a picture, is the one value tried. Not for the lines
+    // of text an input starts with (geometrysearch.cpp): a calendar 54 x 56
+    // behind 54 bytes of them, its cells 18 pixels wide, came out 18 x 169
+    // with the text for its top row; no tuning file came out otherwise.
     double divisorrowsleft = -3.0;
     // The most rows offered as whole multiples of a cell found as a stride
     // (geometrysearch.cpp, readexactmultiples), each filling the input

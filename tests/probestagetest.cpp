@@ -2621,6 +2621,10 @@ TEST(probestagescoring, rowsfromthestartendbeforetherandombytes)
 // - A photograph, 64 x 24 behind 193 bytes: beside its rough rows the
 //   text's lines look as alike as picture, which held against the header
 //   that ends with them.
+// - A calendar, 54 x 56 behind 54 bytes: its cells, 18 pixels wide, are
+//   as alike a cell across as a row down, and the header is a row of such
+//   cells, which held against it as rows of a divisor left over; it was
+//   read 18 x 169, the text its top row.
 TEST(probestagescoring, behindthelinesoftextthatstarttheinput)
 {
     const struct {
@@ -2628,6 +2632,7 @@ TEST(probestagescoring, behindthelinesoftextthatstarttheinput)
         int width, height, headerskip;
     } cases[] = {
         {"photographbehindtextlines.raw", 64, 24, 193},
+        {"calendarbehindtextlines.raw", 54, 56, 54},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
