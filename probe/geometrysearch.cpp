@@ -100,6 +100,27 @@ layoutfit uptonoise(const layoutfit &fit, long long tailnoise)
     return cut;
 }
 
+// fit with as many rows as end where the random bytes the input ends
+// with start, to the byte (tailnoiseedge), the header before them what
+// those rows leave after label: a header of a byte or two before random
+// bytes leaves no bytes after whole rows to show it, and the rows read
+// from the input's start end a byte or two short of the random bytes.
+// fit itself where the edge is not found or no row ends before it.
+layoutfit beforenoiseedge(const probesample &sampled, const layoutfit &fit, const zeroends &ends, long long label)
+{
+    const long long edge = tailnoiseedge(sampled, layoutof(fit.g), ends, -1).at;
+    const long long stride = rowstride(fit.g);
+    const long long rows = (edge - label) / stride;
+    if (edge < label || rows < 1 || edge - rows * stride - label >= noiseblock || rows > INT_MAX)
+        return fit;
+    layoutfit cut = fit;
+    geometry &g = cut.g;
+    g.headerskip = static_cast<int>(edge - rows * stride);
+    g.height = static_cast<int>(rows);
+    g.trailing = sampled.size - edge;
+    return cut;
+}
+
 // The first row start at or after label: where rows of no padding start
 // from the input's start, and where padded rows start a whole number of
 // rows before g's header.
@@ -155,8 +176,9 @@ bool fillunlikepadding(const layoutfit &fit, int fill)
 // whole rows and the fill the input ends with (zeros or 0xff, less than a
 // row of it) leave, where any padding is unlike the fill; for rows of no
 // padding, the rows from the input's start (or its text label) that end
-// before the random bytes it ends with (uptonoise); for rows of no
-// padding, no header (or just the text label) where what whole rows leave
+// before the random bytes it ends with (uptonoise), and those that end
+// where they start to the byte, behind the header they leave
+// (beforenoiseedge); for rows of no padding, no header (or just the text label) where what whole rows leave
 // after it is all fill: the run of zeros takes in the picture's own black
 // last pixels, and the header it leaves falls short of a row by them (and
 // those rows as many as reach the fill, where it is longer than a row: the
@@ -205,6 +227,8 @@ void readstrides(const probesample &sampled, long long label, const dip *strides
                     list.add(uptofill(withheader(fits[f], fits[f].g.headerskip, sampled.size), ends.fill, sampled.size));
                 if (!sampled.streamcut && ends.tailnoise < sampled.size && fits[f].g.rowskip == 0 && label <= INT_MAX)
                     list.add(uptonoise(withheader(fits[f], label, sampled.size), ends.tailnoise));
+                if (!sampled.streamcut && ends.tailnoise < sampled.size && fits[f].g.rowskip == 0 && label <= INT_MAX)
+                    list.add(beforenoiseedge(sampled, fits[f], ends, label));
                 if (!sampled.streamcut && fits[f].g.rowskip > 0 && exactheader >= label &&
                     exactheader % layouts[k].period == fits[f].g.headerskip % layouts[k].period)
                     list.add(withheader(fits[f], exactheader, sampled.size));

@@ -1049,7 +1049,131 @@ long long runbefore(const unsigned char *bytes, long long end, unsigned char val
     return run;
 }
 
+// How far byte at lies from what the bytes a pixel, a row, and a pixel
+// and a row toward direction (-1 before it, 1 after it) predict of it (the
+// nearer of the two beside it, or their sum less the corner's where the
+// corner lies between them): a picture's bytes lie a few from it, random
+// bytes anywhere. -1 where the sample does not hold them, -2 where they
+// and the byte are all zeros, which say nothing.
+int predictionerror(const probesample &sampled, long long at, const layout &l, long long direction)
+{
+    const long long across = direction * l.unit(), down = direction * l.stride();
+    const long long far = at + across + down;
+    const probewindow *window = windowholding(sampled, std::min(at, far), std::max(at, far) + 1);
+    if (window == nullptr || far < 0)
+        return -1;
+    const unsigned char *here = window->bytes + (at - window->offset);
+    const int a = here[across], b = here[down], c = here[across + down];
+    if (here[0] == 0 && a == 0 && b == 0 && c == 0)
+        return -2;
+    const int predicted = c >= std::max(a, b) ? std::min(a, b) : c <= std::min(a, b) ? std::max(a, b) : a + b - c;
+    return std::abs(here[0] - predicted);
+}
+
+// How much likelier byte at is random than the picture's, in log odds:
+// the picture's errors of prediction fall off from 0 by spread on
+// average, with a few outliers; random bytes' lie anywhere in 0 to 255.
+double randomodds(const probesample &sampled, long long at, const layout &l, long long direction, double spread,
+                  bool &held)
+{
+    const int error = predictionerror(sampled, at, l, direction);
+    if (error == -2)
+        return 0;
+    if (error < 0) {
+        held = false;
+        return 0;
+    }
+    const double picture = (1 - tuning.edgeoutliers) * std::exp(-error / spread) / (2 * spread) + tuning.edgeoutliers / 256;
+    return std::log((1.0 / 256) / picture);
+}
+
+// How far the picture's bytes from first to end lie from their
+// prediction, on average: the spread of randomodds. 0 where they take
+// fewer than tuning.edgevalues values: a drawing's or a pattern's few
+// colours meet at edges that no neighbour predicts, and its bytes are
+// either as predicted or anywhere, as random bytes are.
+double predictionspread(const probesample &sampled, const layout &l, long long first, long long end, long long direction)
+{
+    double total = 0;
+    long long counted = 0;
+    bool seen[256] = {};
+    int values = 0;
+    for (long long at = std::max(0LL, first); at < end; at++) {
+        const int error = predictionerror(sampled, at, l, direction);
+        if (error >= 0) {
+            total += std::min(error, 64);
+            counted++;
+            const unsigned char value = byteat(sampled, at);
+            values += !seen[value];
+            seen[value] = true;
+        }
+    }
+    if (values < tuning.edgevalues)
+        return 0;
+    return std::max(2.0, total / static_cast<double>(counted));
+}
+
+// The edge between random bytes and picture within first to end (those
+// before it random where noisefirst, else those after it), and how much
+// less well it fits at asked. Each byte counts by the log odds that it is
+// random (randomodds), for the side of the edge it falls on.
+noiseedge edgewithin(const probesample &sampled, const layout &l, long long first, long long end, bool noisefirst,
+                     long long asked)
+{
+    noiseedge edge;
+    if (first >= end)
+        return edge;
+    const long long direction = noisefirst ? 1 : -1;
+    const long long span = 8 * noiseblock;
+    const double spread = noisefirst ? predictionspread(sampled, l, end, end + span, direction)
+                                     : predictionspread(sampled, l, first - span, first, direction);
+    if (spread == 0)
+        return edge;
+    // fit[k]: the bytes' fit to an edge at first + k, up to a constant.
+    double fit[4 * noiseblock + 1];
+    const long long count = end - first;
+    double total = 0;
+    for (long long at = first; at < end; at++) {
+        bool held = true;
+        total += randomodds(sampled, at, l, direction, spread, held);
+        if (!held)
+            return edge;
+    }
+    // With the edge at first every byte is on the side after it.
+    double before = 0;
+    fit[0] = noisefirst ? -total : total;
+    for (long long k = 0; k < count; k++) {
+        bool held = true;
+        before += randomodds(sampled, first + k, l, direction, spread, held);
+        const double after = total - before;
+        fit[k + 1] = noisefirst ? before - after : after - before;
+    }
+    long long best = 0;
+    for (long long k = 1; k <= count; k++)
+        if (fit[k] > fit[best])
+            best = k;
+    edge.at = first + best;
+    if (asked >= first && asked <= end)
+        edge.miss = (fit[best] - fit[asked - first]) / 2;
+    return edge;
+}
+
 }  // namespace
+
+noiseedge headedge(const probesample &sampled, const layout &l, const zeroends &ends, long long header)
+{
+    if (ends.noise >= noiseblock || ends.tailnoise >= sampled.size)
+        return {};
+    return edgewithin(sampled, l, 0, noiseblock, true, header);
+}
+
+noiseedge tailnoiseedge(const probesample &sampled, const layout &l, const zeroends &ends, long long end)
+{
+    if (ends.tailnoise >= sampled.size)
+        return {};
+    return edgewithin(sampled, l, std::max(0LL, ends.tailnoise - 2 * noiseblock),
+                      std::min(sampled.size, ends.tailnoise + noiseblock), false, end);
+}
 
 zeroends findzeroends(const probesample &sampled)
 {

@@ -314,6 +314,16 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
     // Nor a part of a pixel short of them.
     if (ends.top >= tuning.zeroheaderbytes && g.headerskip < ends.top && ends.top - g.headerskip < layoutof(g).unit())
         score += tuning.shortofzeroheader;
+    // Before random bytes, the picture starts and ends where the bytes
+    // say, to the byte: behind a header of a byte or two, the rows read
+    // from the input's start begin with the header's bytes, which the
+    // picture's first bytes do not predict, and take its last bytes for
+    // the random bytes' first. A padded last row ends where its picture
+    // or its padding does.
+    const double missed = headedge(sampled, l, ends, g.headerskip).miss +
+                          std::min(tailnoiseedge(sampled, l, ends, end).miss,
+                                   tailnoiseedge(sampled, l, ends, end - g.rowskip).miss);
+    score -= std::min(tuning.noiseedgemost, tuning.noiseedgeweight * std::max(0.0, missed - tuning.noiseedgefree));
     if (balancedsides(sampled, g))
         score += tuning.balancedsides;
     if (g.height < tuning.fewrowsbelow)

@@ -350,6 +350,27 @@ inline constexpr long long noiseblock = 32;
 inline constexpr long long minfill = 4;
 zeroends findzeroends(const probesample &sampled);
 
+// Where, to the byte, the random bytes an input ends with meet a picture
+// of layout l (tailnoiseedge), within the blocks around where they were
+// found to start (ends.tailnoise): random bytes lie anywhere from what the
+// bytes a pixel and a row before them predict, a picture's bytes a few
+// from it. And, before such random bytes, where the picture starts within
+// the input's first block (headedge): a header of a byte or two, text or
+// fields, lies as far from what the picture's first bytes after it
+// predict, and random bytes after the picture say where its rows end to
+// the byte, so that the two ends tell such a header from none. at is that
+// byte (-1 where there are no such random bytes, the sample does not hold
+// the bytes around them, or the picture's bytes there are of a few values
+// only), and miss how much less well the bytes fit the edge at the byte
+// asked about than at it, in log odds: 0 there or where the byte asked
+// about lies outside those blocks.
+struct noiseedge {
+    long long at = -1;
+    double miss = 0;
+};
+noiseedge headedge(const probesample &sampled, const layout &l, const zeroends &ends, long long header);
+noiseedge tailnoiseedge(const probesample &sampled, const layout &l, const zeroends &ends, long long end);
+
 // Whether g leaves black bands of about one height at the picture's top
 // and bottom, each at least a row: letterboxed video and framed pictures
 // have them, where the bytes alone cannot tell a band from a header or

@@ -722,6 +722,35 @@ struct probetuning {
     // them that differs by less than this at some lag is no noise (by
     // chance, one block in some thousands of random bytes).
     double noisedifference = 45;
+    // Where random bytes meet a picture, found to the byte (headedge,
+    // tailnoiseedge in layoutfit.cpp): each byte is random or the
+    // picture's by how far it lies from what its neighbours predict, a
+    // picture's errors falling off from 0 by their mean, but for this share
+    // of outliers (an edge, a highlight).
+    double edgeoutliers = 0.1;
+    // Only where the picture's bytes beside the edge take this many values
+    // or more (of 256 bytes), as a photograph's do: a drawing's or a
+    // pattern's few colours meet at edges no neighbour predicts: counted
+    // there, a cellular pattern before random bytes was read a row short,
+    // behind 84 of its bytes.
+    int edgevalues = 48;
+    // A reading whose picture starts or ends a byte or more from where the
+    // bytes say is less likely by the log odds of those bytes
+    // (noiseedge.miss) past noiseedgefree, times noiseedgeweight, up to
+    // noiseedgemost: a random byte lies as near its prediction as a
+    // picture's one time in some tens, and the priors of rows from the
+    // input's start outweigh a byte of such evidence alone (a picture's
+    // first random byte after it, by chance, 2 in log odds). At 0.5, 2.5
+    // and 2 three photographs more came out right on the tuning files
+    // (64 x 22, 72 x 24 and 160 x 120 behind 2, 2 and 1 bytes of text or
+    // zeros, before random bytes), none fewer; at 0.7 or 1 two; with
+    // nothing free two, a zone plate and two photographs fewer at 1 (their
+    // last bytes taken for random ones); at 3.5 free one. At the random
+    // bytes a header starts with too, as many came out right as lost their
+    // header's end by a byte.
+    double noiseedgeweight = 0.5;
+    double noiseedgefree = 2.5;
+    double noiseedgemost = 2.0;
     // Rows of random bytes at a picture's top are more likely the end of
     // a header of them: without it, the header that the size leaves over
     // whole rows took a long header's last row for the picture's first;

@@ -2645,6 +2645,31 @@ TEST(probestagescoring, behindthelinesoftextthatstarttheinput)
     }
 }
 
+// Photographs from the corpus's drawers behind a header of two bytes of
+// text (64 x 22) and, in component rows, of one (160 x 40), each before
+// random bytes: nothing after whole rows shows the header, and the rows
+// read from the input's start, their last byte or two taken for random
+// ones, won for having no header, or were all that was offered.
+TEST(probestagescoring, theheaderendswherethebytessaybeforerandombytes)
+{
+    const struct {
+        const char *file;
+        interleaving layout;
+        int width, height, header;
+    } cases[] = {
+        {"photographbehindtwobytesbeforenoise.raw", INTERPIXEL, 64, 22, 2},
+        {"photographincomponentrowsbehindabytebeforenoise.raw", INTERROW, 160, 40, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const geometry g = firstreading(testdata(c.file));
+        EXPECT_EQ(g.interleave, c.layout);
+        EXPECT_EQ(g.width, c.width);
+        EXPECT_EQ(g.height, c.height);
+        EXPECT_EQ(g.headerskip, c.header);
+    }
+}
+
 // A drawing of flat blocks on grey behind a header of zeros: read two
 // pixels wide, the rest of each row taken for padding, its rows come out
 // smoother than any picture, and every reading of enough columns to say
