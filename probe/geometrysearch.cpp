@@ -278,27 +278,6 @@ void readexactfits(const probesample &sampled, long long label, long long stride
     }
 }
 
-// Whether a header is one a writer puts before rows that fill the input
-// exactly: none, the text label, the lines of text the input starts with
-// (a PPM's or PAM's header) or a size formats write.
-bool writersheader(long long header, long long label, const zeroends &ends)
-{
-    return header == 0 || header == label || (ends.textlines > 0 && header == ends.textlines) ||
-           formatheadersize(header);
-}
-
-// Whether the input starts with one line of text header bytes long.
-bool textlineheader(const probesample &sampled, long long header)
-{
-    if (header <= 0 || sampled.count == 0 || sampled.windows[0].offset != 0 || header > sampled.windows[0].length)
-        return false;
-    const unsigned char *bytes = sampled.windows[0].bytes;
-    for (long long at = 0; at + 1 < header; at++)
-        if (!isplaintext(bytes[at]) || bytes[at] == '\n')
-            return false;
-    return bytes[header - 1] == '\n';
-}
-
 // A picture whose rows run on a slant is more alike a pixel beside its
 // stride than at it, and the stride found first can be a pixel off. The
 // strides a pixel either side of it are offered too, but only as rows
@@ -386,143 +365,6 @@ void readexactmultiples(const probesample &sampled, long long label, const dip *
             readexactfits(sampled, label, stride, [header](long long at) { return at == header; }, work, list);
         }
     }
-}
-
-// The mean difference of the sample's bytes and those lag on, over up to
-// fineruns runs; -1 where the sample holds no run with room for the lag.
-double differenceat(const probesample &sampled, long long lag, workspace &work)
-{
-    const unsigned char **runs = work.runs.data();
-    const int count = pickruns(sampled, lag, fineruns, runs);
-    if (count == 0)
-        return -1;
-    unsigned long long total = 0;
-    for (int r = 0; r < count; r++)
-        total += sumofdifferences(runs[r], runs[r] + lag);
-    return static_cast<double>(total) / (static_cast<double>(count) * runbytes);
-}
-
-// Whether rows of stride bytes hold squares of side pixels in two colours
-// by turns, across and down, pixels unit bytes apart (3 in pixel rows, 1
-// in component rows): the bytes a square across differ (by
-// tuning.checksunlike of what random bytes differ by or more), those a
-// square down and a square across either way are the same colour again
-// (within tuning.checksalike of it), a row down and a pixel to the right
-// is as alike as a row down and a pixel to the left (within
-// tuning.checksslant times, and checksalike over), as squares that stand
-// straight are, a row down differs no more than the squares' edges make
-// it (a row in side of them, within tuning.checksbelow times, and
-// checksalike over), and a row holds tuning.fewestsquares squares or
-// more. Stripes read a few pixels to a row look like squares a square
-// down and across, but their rows run on a slant; a smooth picture of
-// 4-byte pixels at a row and a half of its own, two of them three rows
-// and a pixel and a half, looks like squares of two of its pixels, but
-// its rows differ from those below at every byte.
-bool holdschecks(const probesample &sampled, long long stride, long long side, long long unit, double random,
-                 workspace &work)
-{
-    if (tuning.fewestsquares * 3 * side > stride)
-        return false;
-    const double across = differenceat(sampled, unit * side, work);
-    const double forward = differenceat(sampled, side * stride + unit * side, work);
-    const double back = differenceat(sampled, side * stride - unit * side, work);
-    const double right = differenceat(sampled, stride + unit, work);
-    const double left = differenceat(sampled, stride - unit, work);
-    const double below = differenceat(sampled, stride, work);
-    return across >= tuning.checksunlike * random && forward >= 0 && back >= 0 &&
-           std::max(forward, back) <= tuning.checksalike * random && right >= 0 && left >= 0 &&
-           std::max(right, left) <= tuning.checksslant * std::min(right, left) + tuning.checksalike * random &&
-           below >= 0 && below <= tuning.checksbelow * across / static_cast<double>(side) + tuning.checksalike * random;
-}
-
-// The rows a repeat of a checkerboard of squares of side pixels may say:
-// a whole number of two squares' rows (up to tuning.checkrepeats of them),
-// or a square's rows and a square aside either way.
-int checkrows(long long repeat, long long side, long long rows[])
-{
-    int count = 0;
-    for (long long times = 1; times <= tuning.checkrepeats; times++)
-        if (repeat % (2 * side * times) == 0)
-            rows[count++] = repeat / (2 * side * times);
-    if (repeat % side == 0) {
-        rows[count++] = repeat / side - 3;
-        rows[count++] = repeat / side + 3;
-    }
-    return count;
-}
-
-// A checkerboard's bytes repeat at two squares across and two squares'
-// rows down, and a square down and across; any multiple of the two
-// squares across, any whole number of rows in the repeat down, reads as
-// a picture of oblong cells, each of them smoother than the board itself
-// (its squares' edges fall on fewer rows), so neither the smoothness nor
-// the strides found say where its row ends. The squares do: at the
-// board's row the bytes a square down and a square across are of one
-// colour, those a square across of the other (holdschecks). Rows an odd
-// number of the board's long, or a row that an odd number of them fill,
-// hold such squares too, the first as wide as the board's, the second
-// that many times wider: the board's row is the one of the smallest
-// squares, and of those the shortest. Of the rows that the strides found
-// say (checkrows) and that fill the input exactly after a header a writer
-// would put (wanted), that one is returned, to be offered and for the
-// scoring; 0 where there is none.
-template <class Wanted>
-long long boardstride(const probesample &sampled, const probesample &picture, const dip *strides, int found,
-                      long long laststride, double random, Wanted wanted, workspace &work, long long &boardside)
-{
-    boardside = 0;
-    if (sampled.streamcut)
-        return 0;
-    long long board = 0;
-    for (int s = 0; s < found; s++)
-        for (long long side = 1; side <= tuning.largestsquare && (boardside == 0 || side <= boardside); side++) {
-            long long rows[static_cast<std::size_t>(tuning.checkrepeats) + 2];
-            const int count = checkrows(strides[s].lag, side, rows);
-            for (int k = 0; k < count; k++) {
-                const long long stride = rows[k];
-                if (stride < minstride || stride > laststride || stride % 3 != 0 || !wanted(sampled.size % stride) ||
-                    (side == boardside && stride >= board) || !holdschecks(picture, stride, side, 3, random, work))
-                    continue;
-                board = stride;
-                boardside = side;
-            }
-        }
-    // A row an odd number of the board's long, where the strides found say
-    // no shorter one (a standard size's row is no repeat of the bytes),
-    // gives way to the shortest of them that holds the squares.
-    const long long longest = board;
-    for (long long parts = 3; longest > 0 && parts * tuning.fewestsquares * 3 * boardside <= longest; parts += 2) {
-        const long long stride = longest / parts;
-        if (longest % parts == 0 && stride % 3 == 0 && wanted(sampled.size % stride) &&
-            holdschecks(picture, stride, boardside, 3, random, work))
-            board = stride;
-    }
-    return board;
-}
-
-// Where a checkerboard's squares come out square: its row's stride, the
-// squares' side and whether its rows are of pixels or of components.
-struct checkerboard {
-    long long stride = 0, side = 0;
-    interleaving interleave = INTERPIXEL;
-};
-
-// The checkerboard the input holds (boardstride), stride 0 where none. In
-// component rows a square across is side bytes, not three times as many;
-// the squares come out square at that stride read either way (three
-// squares of samples across are of the other colour too), but only
-// component rows hold them side bytes across: in pixel rows those bytes
-// are another component of the same square, or, where side is a multiple
-// of 3, the same component of it.
-template <class Wanted>
-checkerboard findboard(const probesample &sampled, const probesample &picture, const dip *strides, int found,
-                       long long laststride, double random, Wanted wanted, workspace &work)
-{
-    checkerboard board;
-    board.stride = boardstride(sampled, picture, strides, found, laststride, random, wanted, work, board.side);
-    if (board.stride > 0 && holdschecks(picture, board.stride, board.side, 1, random, work))
-        board.interleave = INTERROW;
-    return board;
 }
 
 // Whether g reads the board's rows in its layout, filling the input
@@ -918,16 +760,7 @@ int search(const probesample &whole, const probesample &sampled, long long label
         return 0;
     zeroends ends = findzeroends(whole);
     ends.textlines = textlinesend(whole);
-    // A checkerboard's rows fill the input after a header a writer puts, or
-    // after the zeros it starts with, zeroheaderbytes or more, or after a
-    // single line of text: the board's top row is of both its colours, and
-    // a colour's bytes may be text, so the text of a one-line header runs
-    // on into the board's and says no end of its own.
-    auto boardheader = [&](long long header) {
-        return writersheader(header, label, ends) || (ends.top >= tuning.zeroheaderbytes && header == ends.top) ||
-               textlineheader(whole, header);
-    };
-    const checkerboard board = findboard(whole, sampled, strides, found, laststride, random, boardheader, work);
+const checkerboard board = findboard(whole, sampled, label, ends, strides, found, laststride, random, work);
     pixelsseen pixels;
     bool byclasses = false;
     pixels.verdict = classifypixels(sampled, strides[0].lag, random, seen, &pixels.componentrow, &byclasses);

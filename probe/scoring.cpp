@@ -65,6 +65,27 @@ bool formatheadersize(long long header)
     return header >= 16 && (header & (header - 1)) == 0;
 }
 
+// Whether a header is one a writer puts before rows that fill the input
+// exactly: none, the text label, the lines of text the input starts with
+// (a PPM's or PAM's header) or a size formats write.
+bool writersheader(long long header, long long label, const zeroends &ends)
+{
+    return header == 0 || header == label || (ends.textlines > 0 && header == ends.textlines) ||
+           formatheadersize(header);
+}
+
+// Whether the input starts with one line of text header bytes long.
+bool textlineheader(const probesample &sampled, long long header)
+{
+    if (header <= 0 || sampled.count == 0 || sampled.windows[0].offset != 0 || header > sampled.windows[0].length)
+        return false;
+    const unsigned char *bytes = sampled.windows[0].bytes;
+    for (long long at = 0; at + 1 < header; at++)
+        if (!isplaintext(bytes[at]) || bytes[at] == '\n')
+            return false;
+    return bytes[header - 1] == '\n';
+}
+
 namespace {
 
 // How unlike the bytes from first up to end are to those shift away, from

@@ -481,6 +481,25 @@ bool alignedpadding(long long stride, long long padding);
 // Whether a header is of a size that formats write.
 bool formatheadersize(long long header);
 
+// Whether a header is one a writer puts before rows that fill the input
+// exactly: none, the text label, the lines of text the input starts with
+// (a PPM's or PAM's header) or a size formats write.
+bool writersheader(long long header, long long label, const zeroends &ends);
+
+// Whether the input starts with one line of text header bytes long.
+bool textlineheader(const probesample &sampled, long long header);
+
+// Where a checkerboard's squares come out square: its row's stride, the
+// squares' side and whether its rows are of pixels or of components.
+struct checkerboard {
+    long long stride = 0, side = 0;
+    interleaving interleave = INTERPIXEL;
+};
+
+// The checkerboard the input holds, stride 0 where none (checkerboard.cpp).
+checkerboard findboard(const probesample &whole, const probesample &sampled, long long label, const zeroends &ends,
+                       const dip *strides, int found, long long laststride, double random, workspace &work);
+
 // A reading scored by the priors of how raw files are made, by what the
 // bytes said of their pixels, and by how its header and trailing bytes
 // differ from its picture, whose bytes differ by roughness. Higher is likelier; in log odds.
