@@ -531,6 +531,32 @@ void judgeapartpaddingasitstwin(readinglist &list)
     }
 }
 
+// Where the pixel sizes said pixel rows and the bytes fall in threes of
+// grey (greypixels), a reading in component rows of the same rows behind
+// the same header is judged no smoother than the reading of them as
+// pixels: its neighbouring samples are then the three components of one
+// pixel, the same three times over, so that it comes out smooth along its
+// rows for no reason of its own (a cellular pattern's cells, alike down
+// and sharp across, read so at a third of their roughness across). Where
+// the bytes are not grey in threes, a picture in component rows whose
+// columns happened to fall into classes keeps its own smoothness.
+void judgecomponentrowsaspixeltwin(const probesample &sampled, readinglist &list, const pixelsseen &pixels)
+{
+    if (pixels.verdict != PIXELROWS || !greypixels(sampled))
+        return;
+    for (int i = 0; i < list.count; i++) {
+        reading &rows = list.readings[i];
+        const geometry &g = rows.fit.g;
+        if (g.interleave != INTERROW)
+            continue;
+        for (int j = 0; j < list.count; j++) {
+            const geometry &twin = list.readings[j].fit.g;
+            if (twin.interleave == INTERPIXEL && rowstride(twin) == rowstride(g) && twin.headerskip == g.headerskip)
+                rows.roughness = std::max(rows.roughness, list.readings[j].roughness);
+        }
+    }
+}
+
 // Rows of pixels that follow from the row above by a rule (rulerowstride)
 // are most unlike the row above where the rule turns every cell over, and
 // are judged no rougher than the reading of the same bytes two or three
@@ -636,6 +662,7 @@ bool rankreadings(const probesample &sampled, const probesample &picture, double
     }
     list.count = judged;
     dropunclearturned(list, strides, found);
+    judgecomponentrowsaspixeltwin(picture, list, pixels);
     judged = list.count;
     for (int i = 0; i < list.count; i++) {
         const reading &r = list.readings[i];

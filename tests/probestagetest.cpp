@@ -2121,12 +2121,14 @@ TEST(probestagepixels, greypixelsbywheretheirthreesfall)
 // Cells of rules 76 and 250, whose columns fall in no classes of pixel,
 // read as smooth in component rows of a third of a row or as a stride
 // found, each sample three times over (200 x 120 as 600 x 40 in component
-// rows): their grey pixels say they are pixels.
+// rows): their grey pixels say they are pixels. Rule 4's lone cells, alike
+// all the way down, fall into classes, and read at their own row in
+// component rows a third as long they were smoother than as pixels.
 TEST(probestagescoring, greycellsarereadaspixels)
 {
     const struct {
         int rule, width, height;
-    } cases[] = {{76, 200, 120}, {250, 320, 240}};
+    } cases[] = {{76, 200, 120}, {250, 320, 240}, {4, 320, 240}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.rule);
         const geometry g = firstreading(automaton(c.rule, c.width, c.height));
