@@ -679,18 +679,33 @@ bool evenramps(const probesample &sampled, const long long *offsets, int count)
     return changes > 0 && static_cast<double>(ramps) >= tuning.rampshare * static_cast<double>(changes);
 }
 
+// The stretch at offset moved to the first of the three rows period bytes
+// long that its own falls among (rows counted from the input's start in
+// threes), where the sample holds those rows and the row below them:
+// its bytes (and where it starts, in *at), nullptr where the sample does
+// not.
+const unsigned char *stretchinthreerows(const probesample &sampled, long long offset, long long period,
+                                        long long *at = nullptr)
+{
+    const long long first = offset - offset % (3 * period) + offset % period;
+    if (at != nullptr)
+        *at = first;
+    const probewindow *window = windowholding(sampled, first, first + 3 * period + stretchbytes);
+    return window == nullptr ? nullptr : window->bytes + (first - window->offset);
+}
+
 // How many of the rows period bytes long that the stretches reach into
 // (each stretch, and the two rows below it) differ from the row below.
 long long rowsthatdiffer(const probesample &sampled, const long long *offsets, int count, long long period)
 {
     probevector<long long> rows;
     for (int s = 0; s < count; s++) {
-        const long long first = offsets[s] - offsets[s] % (3 * period) + offsets[s] % period;
-        const probewindow *window = windowholding(sampled, first, first + 3 * period + stretchbytes);
-        if (window == nullptr)
+        long long first = 0;
+        const unsigned char *start = stretchinthreerows(sampled, offsets[s], period, &first);
+        if (start == nullptr)
             continue;
         for (int j = 0; j < 3; j++) {
-            const unsigned char *here = window->bytes + (first + j * period - window->offset);
+            const unsigned char *here = start + j * period;
             if (std::memcmp(here, here + period, stretchbytes) != 0)
                 rows.push_back((first + j * period) / period);
         }
@@ -716,14 +731,13 @@ double rowclassspread(const probesample &sampled, const long long *offsets, int 
     classsums c;
     probevector<float> stretchmeans[3];
     for (int s = 0; s < count; s++) {
-        const long long first = offsets[s] - offsets[s] % (3 * period) + offsets[s] % period;
-        const probewindow *window = windowholding(sampled, first, first + 3 * period + stretchbytes);
-        if (window == nullptr)
+        const unsigned char *start = stretchinthreerows(sampled, offsets[s], period);
+        if (start == nullptr)
             continue;
         for (int j = 0; j < 3; j++) {
             int sum = 0;
             for (long long i = 0; i < stretchbytes; i++) {
-                const unsigned char *here = window->bytes + (first + j * period + i - window->offset);
+                const unsigned char *here = start + j * period + i;
                 int difference = std::abs(here[0] - here[period]);
                 sum += std::min(difference, tuning.maxdifference);
                 c.changes += difference != 0 ? 1 : 0;
