@@ -381,9 +381,9 @@ long long findheader(const probesample &sampled, const layout &l, const rowplan 
         return fit.changepoint;
     double *sums = work.sums.data();
     float threshold = 2 * p.typicalbelow + 8;
-    // Byte 0 has no left neighbour, and counts nothing.
-    sumunlikeness(first, 1, end, stride, 0, l, plan, threshold, tuning.headercap, sums + 1);
-    sums[0] = 0;
+    // Every byte counts from byte 0: the measure asks only the byte a row
+    // below, so a header of a byte or two is as plain as a longer one.
+    sumunlikeness(first, 0, end, stride, 0, l, plan, threshold, tuning.headercap, sums);
     if (plan.padding != NOPADDING) {
         const long long firstrow = firstfrom(label, plan.start % l.period, l.period);
         changefound placed = changepoint(sums, end, firstrow, l.period);

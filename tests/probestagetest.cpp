@@ -2672,6 +2672,30 @@ TEST(probestagescoring, theheaderendswherethebytessaybeforerandombytes)
     }
 }
 
+// Drawings from the corpus's drawers behind a header of one byte: a
+// bordered drawing, 56 x 16, and an editor, 75 x 36 before random bytes.
+// The header's byte is as unlike the row below as any longer header's
+// last, and counts for as much. Counted as nothing, it was no change at
+// all: the editor was read with no header, and the drawing's white border
+// taken for padding of 0xff, 49 pixels wide.
+TEST(probestagescoring, aheaderofonebyte)
+{
+    const struct {
+        const char *file;
+        int width, height;
+    } cases[] = {
+        {"drawingbehindabyte.raw", 56, 16},
+        {"editorbehindabytebeforenoise.raw", 75, 36},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const geometry g = firstreading(testdata(c.file));
+        EXPECT_EQ(g.width, c.width);
+        EXPECT_EQ(g.height, c.height);
+        EXPECT_EQ(g.headerskip, 1);
+    }
+}
+
 // A drawing of flat blocks on grey behind a header of zeros: read two
 // pixels wide, the rest of each row taken for padding, its rows come out
 // smoother than any picture, and every reading of enough columns to say
