@@ -616,6 +616,18 @@ bool evenedgesatthird(const probesample &sampled, const long long *offsets, int 
     return linesupbetter(sampled, offsets, count, third, beside);
 }
 
+constexpr int stepsflat = 3;
+
+// Whether bytes step at i from one flat run to another, stepsflat bytes
+// each side.
+bool flatstepat(const unsigned char *bytes, long long i)
+{
+    bool step = bytes[i] != bytes[i - 1];
+    for (int d = 1; d < stepsflat && step; d++)
+        step = bytes[i - 1 - d] == bytes[i - 1] && bytes[i + d] == bytes[i];
+    return step;
+}
+
 // Steps from one flat run of bytes to another, each run stepsflat bytes
 // long at least, counted by column modulo 3: the edges of flat colour. A
 // picture of one byte a pixel steps at any column, so in every class
@@ -624,18 +636,13 @@ bool evenedgesatthird(const probesample &sampled, const long long *offsets, int 
 // of a step within a pixel.
 void flatsteps(const probesample &sampled, const long long *offsets, int count, long long stride, long long steps[3])
 {
-    constexpr int stepsflat = 3;
     for (int s = 0; s < count; s++) {
         const probewindow *window = windowholding(sampled, offsets[s] - stepsflat, offsets[s] + stretchbytes);
         if (window == nullptr)
             continue;
         const unsigned char *bytes = window->bytes + (offsets[s] - window->offset);
-        for (long long i = 0; i + stepsflat <= stretchbytes; i++) {
-            bool step = bytes[i] != bytes[i - 1];
-            for (int d = 1; d < stepsflat && step; d++)
-                step = bytes[i - 1 - d] == bytes[i - 1] && bytes[i + d] == bytes[i];
-            steps[(offsets[s] + i) % stride % 3] += step ? 1 : 0;
-        }
+        for (long long i = 0; i + stepsflat <= stretchbytes; i++)
+            steps[(offsets[s] + i) % stride % 3] += flatstepat(bytes, i) ? 1 : 0;
     }
 }
 
@@ -650,6 +657,37 @@ bool stepsfallevenly(const probesample &sampled, const long long *offsets, int c
     const long long fewest = std::min({steps[0], steps[1], steps[2]}), most = std::max({steps[0], steps[1], steps[2]});
     return steps[0] + steps[1] + steps[2] >= tuning.minflatsteps &&
            static_cast<double>(fewest) >= tuning.evensteps * static_cast<double>(most);
+}
+
+// Whether the steps between flat runs, on steps enough to say, seldom meet
+// a change a third of a row on or back (a byte aside at most): rows of one
+// byte a pixel whose thirds are only further columns of the picture. The
+// three component rows of an image row are planes of one picture, and
+// where one steps between flat colours another steps there too, but where
+// the colours either side share it; a grey frame of bars a third of a row
+// apart meets its own bars' edges only where their widths happen to fall.
+bool flatstepsstray(const probesample &sampled, const long long *offsets, int count, long long stride)
+{
+    const long long third = stride / 3;
+    long long steps = 0, met = 0;
+    for (int s = 0; s < count; s++) {
+        const probewindow *window =
+            windowholding(sampled, offsets[s] - third - stepsflat, offsets[s] + stretchbytes + third + 1);
+        if (window == nullptr)
+            continue;
+        const unsigned char *bytes = window->bytes + (offsets[s] - window->offset);
+        for (long long i = 0; i + stepsflat <= stretchbytes; i++) {
+            if (!flatstepat(bytes, i))
+                continue;
+            steps++;
+            bool changes = false;
+            for (long long at : {i - third, i + third})
+                for (long long d = -1; d <= 1; d++)
+                    changes = changes || bytes[at + d] != bytes[at + d - 1];
+            met += changes ? 1 : 0;
+        }
+    }
+    return steps >= tuning.minflatsteps && static_cast<double>(met) < tuning.strayflatsteps * static_cast<double>(steps);
 }
 
 // Whether the bytes step up or down by the same amount, byte after byte,
@@ -784,7 +822,11 @@ long long componentrowsshow(const probesample &sampled, const long long *offsets
     probevector<float> seams;
     if (stride % 3 == 0 && seamsinthirds(sampled, stride, seams))
         return stride / 3;
-    if (valleyatthird(sampled, offsets, count, stride) || edgesatthird(sampled, offsets, count, stride))
+    // A valley alone, not where the picture's flat steps stray from those a
+    // third of a row on: a grey frame of bars whose levels happen to come
+    // nearer a third of a row on than a few bytes nearer or farther.
+    if (edgesatthird(sampled, offsets, count, stride) ||
+        (valleyatthird(sampled, offsets, count, stride) && !flatstepsstray(sampled, offsets, count, stride)))
         return stride / 3;
     // The component rows of a picture on a plain ground (a drawing's white
     // margins) meet without a seam; then they dip a third of a row apart.

@@ -114,6 +114,13 @@ struct probetuning {
     // 0.3. Two frames more of one byte a pixel are refused so, none fewer.
     long long minflatsteps = 30;
     double evensteps = 0.3;
+    // Below this share of its steps between flat runs meeting a change a
+    // third of a row on or back, a row that dips there alone is no three
+    // component rows. On the tuning files the pictures in component rows
+    // read by the dip or by edges lined up there met 0.33 of them at least
+    // (a drawing of 231 steps, the next 0.95), the grey frames of bars read
+    // by the dip 0.08 at most; three of them more are refused, none fewer.
+    double strayflatsteps = 0.2;
     // Every byte that changes standing in one class of column modulo 3,
     // the others none, makes three-byte pixels where the bytes change at
     // this many columns at least: a picture of one byte a pixel puts its

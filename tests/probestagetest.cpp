@@ -452,6 +452,11 @@ std::vector<pixelcase> pixelcases()
         {"greytestsrcramp", testdata("greytestsrcramp.raw"), 84, OTHERSIZE, 1},
         {"greytestsrcrampedges", testdata("greytestsrcrampedges.raw"), 72, OTHERSIZE, 1},
         {"greytestsrcfewrows", testdata("greytestsrcfewrows.raw"), 60, OTHERSIZE, 1},
+        // Grey bars whose bytes a third of a row apart are more alike than
+        // those a few nearer or farther, as the next component row's are,
+        // though their steps between flat runs seldom meet a change there.
+        // (ffmpeg's smptebars at 438 x 30 as gray.)
+        {"greysmptebarsthirds", testdata("greysmptebarsthirds.raw"), 438, OTHERSIZE, 1},
         {"tinyrgb", picture(40, 16, 13), 120, PIXELROWS, 0},
         {"tinyrowinterleaved", rowinterleaved(picture(64, 12, 11), 64, 12), 192, COMPONENTROWS, 0},
         // A greyish window with writing, in component rows of 200 bytes,
