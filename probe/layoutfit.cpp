@@ -385,8 +385,11 @@ long long findheader(const probesample &sampled, const layout &l, const rowplan 
     // below, so a header of a byte or two is as plain as a longer one.
     sumunlikeness(first, 0, end, stride, 0, l, plan, threshold, tuning.headercap, sums);
     if (plan.padding != NOPADDING) {
+        // Only headers that leave two rows or more: one that leaves fewer
+        // reads nothing, and the last row of a small flat drawing, unlike
+        // the zeros after it, can make the clearest change of all.
         const long long firstrow = firstfrom(label, plan.start % l.period, l.period);
-        changefound placed = changepoint(sums, end, firstrow, l.period);
+        changefound placed = changepoint(sums, std::min(end, sampled.size - 2 * stride), firstrow, l.period);
         fit.changepoint = placed.header;
         fit.changescore = placed.score;
         if (changepastzeros(first, label, stride, placed)) {

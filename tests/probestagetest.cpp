@@ -1290,6 +1290,28 @@ TEST(probestagelayout, astandardwidthwhereaflatedgerunsintothepadding)
     EXPECT_TRUE(readswithpadding(whiteedge, 320, 24, 200, false));
 }
 
+// A small drawing of flat bands, a narrow one blinking from one grey to
+// another row by row, sixteen rows padded with zeros and zeros after the last: the
+// rows are more alike than not, the last unlike the zeros below it, so the
+// bytes change from unlike to like most clearly past the last row. The
+// header is looked for where two rows still follow it.
+TEST(probestagelayout, zeropaddingofafewflatrowsbeforetrailingzeros)
+{
+    static const unsigned char bands[3][3] = {{200, 40, 40}, {40, 180, 60}, {230, 230, 90}};
+    bytes data;
+    for (int y = 0; y < 16; y++) {
+        for (int x = 0; x < 43; x++) {
+            const unsigned char blink = y % 2 == 0 ? 32 : 72;
+            const unsigned char pixel[3] = {blink, blink, blink};
+            const unsigned char *colour = x >= 20 && x < 27 ? pixel : bands[x / 15];
+            data.insert(data.end(), colour, colour + 3);
+        }
+        data.insert(data.end(), 15, 0);
+    }
+    data.insert(data.end(), 200, 0);
+    EXPECT_TRUE(readswithpadding(data, 43, 15, 16, false));
+}
+
 // Bars down a picture beside a photograph, the last magenta, and rows
 // padded with 0xff: the bars are as alike down the rows as the padding,
 // and the magenta's last byte runs into it, so the padding is one stretch
