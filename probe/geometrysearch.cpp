@@ -507,6 +507,25 @@ pixelsseen pixelsatotherstride(const probesample &sampled, double random, dip *s
     return seen;
 }
 
+// Judges each reading that wanted takes by the readings of the list that
+// twin says are its twins, in the list's order: its roughness becomes what
+// judge makes of its own and each twin's.
+template <class Wanted, class Twin, class Judge>
+void judgebytwins(readinglist &list, Wanted wanted, Twin twin, Judge judge)
+{
+    for (int i = 0; i < list.count; i++) {
+        reading &judged = list.readings[i];
+        if (!wanted(judged))
+            continue;
+        for (int j = 0; j < list.count; j++)
+            if (twin(judged, list.readings[j].fit.g))
+                judged.roughness = judge(judged.roughness, list.readings[j].roughness);
+    }
+}
+
+double smoother(double a, double b) { return std::min(a, b); }
+double rougher(double a, double b) { return std::max(a, b); }
+
 // Padding that stands apart from the picture (layoutfit.cpp) is judged no
 // rougher than the reading of the same rows that takes it for picture: that
 // reading counts the padding's flat bytes, which make it the smoother
@@ -517,18 +536,14 @@ pixelsseen pixelsatotherstride(const probesample &sampled, double random, dip *s
 // stand apart (a flat edge of a drawing runs into it) keeps its roughness.
 void judgeapartpaddingasitstwin(readinglist &list)
 {
-    for (int i = 0; i < list.count; i++) {
-        reading &padded = list.readings[i];
-        if (!padded.fit.paddingapart)
-            continue;
-        const geometry &g = padded.fit.g;
-        for (int j = 0; j < list.count; j++) {
-            const geometry &twin = list.readings[j].fit.g;
-            if (twin.interleave == g.interleave && rowstride(twin) == rowstride(g) && twin.headerskip == g.headerskip &&
-                twin.rowskip < g.rowskip)
-                padded.roughness = std::min(padded.roughness, list.readings[j].roughness);
-        }
-    }
+    judgebytwins(
+        list, [](const reading &padded) { return padded.fit.paddingapart; },
+        [](const reading &padded, const geometry &twin) {
+            const geometry &g = padded.fit.g;
+            return twin.interleave == g.interleave && rowstride(twin) == rowstride(g) &&
+                   twin.headerskip == g.headerskip && twin.rowskip < g.rowskip;
+        },
+        smoother);
 }
 
 // Where the pixel sizes said pixel rows and the bytes fall in threes of
@@ -544,17 +559,13 @@ void judgecomponentrowsaspixeltwin(const probesample &sampled, readinglist &list
 {
     if (pixels.verdict != PIXELROWS || !greypixels(sampled))
         return;
-    for (int i = 0; i < list.count; i++) {
-        reading &rows = list.readings[i];
-        const geometry &g = rows.fit.g;
-        if (g.interleave != INTERROW)
-            continue;
-        for (int j = 0; j < list.count; j++) {
-            const geometry &twin = list.readings[j].fit.g;
-            if (twin.interleave == INTERPIXEL && rowstride(twin) == rowstride(g) && twin.headerskip == g.headerskip)
-                rows.roughness = std::max(rows.roughness, list.readings[j].roughness);
-        }
-    }
+    judgebytwins(
+        list, [](const reading &rows) { return rows.fit.g.interleave == INTERROW; },
+        [](const reading &rows, const geometry &twin) {
+            const geometry &g = rows.fit.g;
+            return twin.interleave == INTERPIXEL && rowstride(twin) == rowstride(g) && twin.headerskip == g.headerskip;
+        },
+        rougher);
 }
 
 // Rows of pixels that follow from the row above by a rule (rulerowstride)
@@ -577,23 +588,19 @@ void judgerulerowsastwin(const probesample &sampled, readinglist &list, long lon
     int low = -1, high = -1;
     if (rule == 0 || !twovalues(sampled, low, high))
         return;
-    for (int i = 0; i < list.count; i++) {
-        reading &ruled = list.readings[i];
-        const geometry &g = ruled.fit.g;
-        if (g.interleave != INTERPIXEL || rowstride(g) != rule)
-            continue;
-        const int value = ruled.fit.paddingvalue;
-        const bool apart = ruled.fit.paddingapart && value >= 0 && value != low && value != high;
-        for (int j = 0; j < list.count; j++) {
-            const geometry &twin = list.readings[j].fit.g;
+    judgebytwins(
+        list, [rule](const reading &ruled) { return ruled.fit.g.interleave == INTERPIXEL && rowstride(ruled.fit.g) == rule; },
+        [rule, low, high](const reading &ruled, const geometry &twin) {
+            const geometry &g = ruled.fit.g;
+            const int value = ruled.fit.paddingvalue;
+            const bool apart = ruled.fit.paddingapart && value >= 0 && value != low && value != high;
             const long long stride = rowstride(twin);
             const bool repeat = twin.headerskip == g.headerskip && stride > rule && stride % rule == 0;
             const bool slant = std::llabs(stride - rule) == 3;
-            if (twin.interleave == g.interleave &&
-                ((repeat && twin.rowskip == g.rowskip) || (slant && twin.rowskip == 0 && (g.rowskip == 0 || apart))))
-                ruled.roughness = std::min(ruled.roughness, list.readings[j].roughness);
-        }
-    }
+            return twin.interleave == g.interleave &&
+                   ((repeat && twin.rowskip == g.rowskip) || (slant && twin.rowskip == 0 && (g.rowskip == 0 || apart)));
+        },
+        smoother);
 }
 
 // Whether g is a standard size stood on its side (taller than wide, as

@@ -732,6 +732,13 @@ const unsigned char *stretchinthreerows(const probesample &sampled, long long of
     return window == nullptr ? nullptr : window->bytes + (first - window->offset);
 }
 
+// Whether the stretch at here differs from the row below, on its first
+// compared bytes.
+bool differsbelow(const unsigned char *here, long long stride, long long compared)
+{
+    return std::memcmp(here, here + stride, static_cast<std::size_t>(compared)) != 0;
+}
+
 // How many of the rows period bytes long that the stretches reach into
 // (each stretch, and the two rows below it) differ from the row below.
 long long rowsthatdiffer(const probesample &sampled, const long long *offsets, int count, long long period)
@@ -744,7 +751,7 @@ long long rowsthatdiffer(const probesample &sampled, const long long *offsets, i
             continue;
         for (int j = 0; j < 3; j++) {
             const unsigned char *here = start + j * period;
-            if (std::memcmp(here, here + period, stretchbytes) != 0)
+            if (differsbelow(here, period, stretchbytes))
                 rows.push_back((first + j * period) / period);
         }
     }
@@ -858,13 +865,6 @@ bool rowsoutweighcolumns(const probesample &sampled, const long long *offsets, i
     if (count < minrowstretches || !dipsat(sampled, offsets, count, stride))
         return false;
     return rowclassesshow(sampled, offsets, count, stride, spread);
-}
-
-// Whether the stretch at here differs from the row below, on its first
-// compared bytes.
-bool differsbelow(const unsigned char *here, long long stride, long long compared)
-{
-    return std::memcmp(here, here + stride, static_cast<std::size_t>(compared)) != 0;
 }
 
 // The most of the places (sorted, each less than cycle) that lie in one

@@ -54,6 +54,17 @@ void measureagain(const unsigned char *const *runs, int count, long long first, 
     });
 }
 
+// The profile about lag, neighbourhood either side, measured again over up
+// to wanted runs (in work.lagdifference); how many runs it took, 0 where
+// the sample holds none with room for the lag, the profile then untouched.
+int profileabout(const probesample &sampled, long long lag, int wanted, workspace &work)
+{
+    const int count = pickruns(sampled, lag + neighbourhood, wanted, work.runs.data());
+    if (count > 0)
+        measureagain(work.runs.data(), count, lag - neighbourhood, lag + neighbourhood, work.lagdifference.data());
+    return count;
+}
+
 // The lowest of the lags around lag, not lag itself.
 float around(const float *profile, long long lag)
 {
@@ -146,10 +157,8 @@ long long fundamental(const probesample &sampled, long long stride, workspace &w
             long long lag = beside / parts;
             if (lag >= smallest || lag < tuning.minfundamental)
                 continue;
-            int count = pickruns(sampled, lag + neighbourhood, divisorruns, work.runs.data());
-            if (count == 0)
+            if (profileabout(sampled, lag, divisorruns, work) == 0)
                 continue;
-            measureagain(work.runs.data(), count, lag - neighbourhood, lag + neighbourhood, profile);
             bool alike = profile[lag] <= here + tuning.fundamentalslack * (level - here);
             if (alike && finedepth(profile, lag) >= tuning.mindepth) {
                 smallest = lag;
@@ -223,10 +232,8 @@ long long lessalikedivisor(const probesample &sampled, long long stride, double 
         if (stride % parts != 0)
             continue;
         const long long lag = stride / parts;
-        const int count = pickruns(sampled, lag + neighbourhood, divisorruns, work.runs.data());
-        if (count == 0)
+        if (profileabout(sampled, lag, divisorruns, work) == 0)
             continue;
-        measureagain(work.runs.data(), count, lag - neighbourhood, lag + neighbourhood, profile);
         if (profile[lag] >= here && profile[lag] <= here + tuning.selfsimilarslack * (random - here) &&
             std::max(finedepth(profile, lag), valleydepth(profile, lag) / 4) >= tuning.mindepth)
             return lag;
@@ -372,21 +379,16 @@ int findstrides(const probesample &sampled, long long laststride, double random,
 
 dip faintroot(const probesample &sampled, const dip &stride, workspace &work)
 {
-    const unsigned char **runs = work.runs.data();
-    float *profile = work.lagdifference.data();
-    const int strideruns = pickruns(sampled, stride.lag + neighbourhood, fineruns, runs);
-    if (strideruns == 0)
+    const float *profile = work.lagdifference.data();
+    if (profileabout(sampled, stride.lag, fineruns, work) == 0)
         return {0, 0};
-    measureagain(runs, strideruns, stride.lag - neighbourhood, stride.lag + neighbourhood, profile);
     const float here = profile[stride.lag];
     for (long long parts = std::min(stride.lag / tuning.minfundamental, tuning.maxharmonic); parts >= 2; parts--) {
         if (stride.lag % parts != 0)
             continue;
         const long long lag = stride.lag / parts;
-        const int count = pickruns(sampled, lag + neighbourhood, divisorruns, runs);
-        if (count == 0)
+        if (profileabout(sampled, lag, divisorruns, work) == 0)
             continue;
-        measureagain(runs, count, lag - neighbourhood, lag + neighbourhood, profile);
         if (profile[lag] <= here && finedepth(profile, lag) > 0)
             return {lag, stride.depth};
     }
