@@ -526,18 +526,22 @@ void judgebytwins(readinglist &list, Wanted wanted, Twin twin, Judge judge)
 double smoother(double a, double b) { return std::min(a, b); }
 double rougher(double a, double b) { return std::max(a, b); }
 
-// Padding that stands apart from the picture (layoutfit.cpp) is judged no
-// rougher than the reading of the same rows that takes it for picture: that
-// reading counts the padding's flat bytes, which make it the smoother
-// however the picture looks, and so says nothing against the padding (a
-// photograph padded with zeros to a pitch of 1024 pixels, 700 of them
-// picture, would read 1024 wide). Whether the flat bytes are padding or the
-// picture's own edge is then for the priors to say. Padding that does not
-// stand apart (a flat edge of a drawing runs into it) keeps its roughness.
-void judgeapartpaddingasitstwin(readinglist &list)
+// Padding that stands apart from the picture (layoutfit.cpp), or that is
+// zeros in nearly every row, is judged no rougher than the reading of the
+// same rows that takes it for picture: that reading counts the padding's
+// flat bytes, which make it the smoother however the picture looks, and so
+// says nothing against the padding (a photograph padded with zeros to a
+// pitch of 1024 pixels, 700 of them picture, would read 1024 wide; a
+// console or a pattern of cells on black, whose ground runs into the
+// zeros, read to the whole buffer as a picture of the buffer's width).
+// Whether the flat bytes are padding or the picture's own edge is then for
+// the priors to say, which hold rows unpadded likelier. Padding of another
+// value that does not stand apart (a flat white edge of a drawing runs
+// into it) keeps its roughness.
+void judgeflatpaddingasitstwin(readinglist &list)
 {
     judgebytwins(
-        list, [](const reading &padded) { return padded.fit.paddingapart; },
+        list, [](const reading &padded) { return padded.fit.paddingapart || padded.fit.paddingzeros; },
         [](const reading &padded, const geometry &twin) {
             const geometry &g = padded.fit.g;
             return twin.interleave == g.interleave && rowstride(twin) == rowstride(g) &&
@@ -680,7 +684,7 @@ bool rankreadings(const probesample &sampled, const probesample &picture, double
     }
     if (measure < 0)
         measure = smoothest;
-    judgeapartpaddingasitstwin(list);
+    judgeflatpaddingasitstwin(list);
     judgerulerowsastwin(sampled, list, rule);
     const double limit = first.depth >= tuning.clearrepeat ? tuning.maxroughnessrepeating : tuning.maxroughness;
     if (judged == 0 || smoothest > limit * random)

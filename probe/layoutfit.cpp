@@ -855,6 +855,7 @@ bool roundwidthsplit(const probesample &sampled, const layout &l, const layoutfi
     fit.padding = value == 0 ? ZEROPADDING : CONSTANTPADDING;
     fit.paddingonevalue = value != 0;
     fit.paddingvalue = value;
+    fit.paddingzeros = value == 0;
     fit.paddingapart = standsapart(sampled, l, first, pad, value == 0 ? tuning.zeroapartrows : tuning.apartrows);
     return true;
 }
@@ -893,9 +894,9 @@ bool readplan(const probesample &sampled, const layout &l, workspace &work, phas
     // pattern's dark left edge) or in none (the colour bars beside a black
     // one). Seen only where all of it is, a test pattern more came out right
     // on the tuning files, none fewer.
+    fit.paddingzeros = plan.padding == ZEROPADDING && allpadding(p, l, first, pad, ZEROPADDING);
     fit.paddingapart = (fit.paddingonevalue && standsapart(sampled, l, first, pad, tuning.apartrows)) ||
-                       (plan.padding == ZEROPADDING && allpadding(p, l, first, pad, ZEROPADDING) &&
-                        standsapart(sampled, l, first, pad, tuning.zeroapartrows));
+                       (fit.paddingzeros && standsapart(sampled, l, first, pad, tuning.zeroapartrows));
     return setgeometry(sampled, l, plan.pixelbytes, header, height, fit.g);
 }
 

@@ -304,6 +304,7 @@ struct layoutfit {
     bool paddingonevalue = false; // constant padding of one value, not a colour of three
     int paddingvalue = -1;        // that value, where the sample shows it
     bool paddingapart = false;    // constant padding or zeros unlike the picture's bytes on both sides
+    bool paddingzeros = false;    // padding all zeros in nearly every row
     bool changeoverruled = false; // the picture's clear left edge outweighs where the bytes change
 };
 

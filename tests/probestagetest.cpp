@@ -1998,6 +1998,10 @@ TEST(probestagescoring, awindowisnotgreyinthewronglayout)
 //   with a black pixel, taken for padding of zeros, and the rows from the
 //   end of the text, a pixel later, kept that padding's credit for zeros
 //   seen, though theirs is the row's last pixel, and were read 63 wide.
+// - A game of life, 160 x 120 of white cells on black, in a buffer 256
+//   pixels wide, the rest zeros: its ground runs into the zeros, which did
+//   not stand apart, and the reading that took them for picture, the
+//   smoother for their flat bytes, read it 256 wide.
 TEST(probestagescoring, drawingsandpatternsreadastheywerewritten)
 {
     const struct {
@@ -2025,6 +2029,7 @@ TEST(probestagescoring, drawingsandpatternsreadastheywerewritten)
         {"smptebarsbehindzeros.raw", INTERPIXEL, 64, 48, 29, 0},
         {"testsrcbehindtext.raw", INTERPIXEL, 146, 32, 138, 0},
         {"rgbtestsrcbehindtext.raw", INTERPIXEL, 64, 48, 103, 0},
+        {"lifepaddedtoabuffer.raw", INTERPIXEL, 160, 120, 0, 288},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
