@@ -170,9 +170,11 @@ struct dip {
 
 inline constexpr int maxdips = 48;
 inline constexpr int maxstrides = 4;
-// Self-similar roots offered beyond them (stridesearch.cpp): at 2 no
-// tuning file's line moved.
-inline constexpr int maxselfsimilar = 1;
+// Self-similar roots offered beyond them (stridesearch.cpp): the root and
+// the lag its descent reached before its last divisor more alike than the
+// lag it divides. At 1, with that lag left out, a triangle whose cells
+// repeat half a row aside lost its row to those cells.
+inline constexpr int maxselfsimilar = 2;
 
 // Whether lag is among the first count strides.
 inline bool holdsstride(const dip *strides, int count, long long lag)

@@ -222,10 +222,10 @@ double valleydepth(const float *profile, long long lag)
     return farther > 0 && here < farther ? (farther - here) / farther : 0;
 }
 
-// The largest whole divisor of stride that dips, whose bytes are less
-// alike than the stride's but nearly as alike, measured against what
-// random bytes differ by; 0 where none is. here: the stride's difference.
-long long lessalikedivisor(const probesample &sampled, long long stride, double here, double random, workspace &work)
+// The largest whole divisor of stride that dips and whose bytes are
+// nearly as alike as the stride's (or more), measured against what random
+// bytes differ by; 0 where none is. here: the stride's difference.
+long long alikedivisor(const probesample &sampled, long long stride, double here, double random, workspace &work)
 {
     float *profile = work.lagdifference.data();
     for (long long parts = 2; parts <= std::min(stride / tuning.minfundamental, tuning.maxharmonic); parts++) {
@@ -234,32 +234,43 @@ long long lessalikedivisor(const probesample &sampled, long long stride, double 
         const long long lag = stride / parts;
         if (profileabout(sampled, lag, divisorruns, work) == 0)
             continue;
-        if (profile[lag] >= here && profile[lag] <= here + tuning.selfsimilarslack * (random - here) &&
+        if (profile[lag] <= here + tuning.selfsimilarslack * (random - here) &&
             std::max(finedepth(profile, lag), valleydepth(profile, lag) / 4) >= tuning.mindepth)
             return lag;
     }
     return 0;
 }
 
-// The row of a self-similar picture (a fractal triangle, a carpet) whose
-// deepest stride is some rows long, with that stride's profile measured:
-// such a picture is more alike two or four rows down than one, so its own
-// row is not as alike as the stride by the valleys' measure (fundamental)
-// and its valley is shallow, but by the bytes' own it is all but as alike,
-// and each halving or third of the stride less alike again. The divisors
-// are followed down while they are: a divisor more alike than the lag it
-// divides is a repeat across the row (a checkerboard's squares), which
-// fundamental has taken, and the bytes cannot tell from the width.
-long long selfsimilarroot(const probesample &sampled, long long stride, double random, workspace &work)
+// A self-similar picture's row, and the lag it was reached from before
+// the last divisor more alike than the lag it divides (the stride where
+// there was none).
+struct selfsimilar {
+    long long root;
+    long long beforealiker;
+};
+
+// The divisors of a self-similar picture's deepest stride are followed
+// down while they dip and are nearly as alike. Each halving or third of
+// the stride is mostly less alike again, but not always: a triangle 344
+// pixels wide is more alike 8 rows down than 16, and one row down than 4,
+// and the descent goes on through such a divisor to the row. A divisor
+// more alike than the lag it divides may instead be a repeat across the
+// row (a triangle's cells side by side, a checkerboard's squares), which
+// the bytes cannot tell from the width: the lag it divides, reached before
+// the last such step, is kept too for the scoring to weigh.
+selfsimilar selfsimilarroot(const probesample &sampled, long long stride, double random, workspace &work)
 {
-    long long root = stride;
+    selfsimilar found = {stride, stride};
     double here = work.lagdifference[static_cast<std::size_t>(stride)];
-    for (long long lag = lessalikedivisor(sampled, root, here, random, work); lag > 0;
-         lag = lessalikedivisor(sampled, root, here, random, work)) {
-        root = lag;
-        here = work.lagdifference[static_cast<std::size_t>(lag)];
+    for (long long lag = alikedivisor(sampled, found.root, here, random, work); lag > 0;
+         lag = alikedivisor(sampled, found.root, here, random, work)) {
+        const double alike = work.lagdifference[static_cast<std::size_t>(lag)];
+        if (alike < here)
+            found.beforealiker = found.root;
+        found.root = lag;
+        here = alike;
     }
-    return root;
+    return found;
 }
 
 // findstrides, with the quick profile of lags up to nearlags (none where 0)
@@ -336,7 +347,9 @@ int stridesprofiled(const probesample &sampled, long long laststride, double ran
     // each lag that explains a stride: that lag is many rows of a
     // self-similar picture where its rows are alike a multiple of its
     // repeat down (a triangle 58 pixels wide dipped deepest at 928 pixels,
-    // explained by 464). The scoring weighs the root against the strides.
+    // explained by 464), and the lag the descent reached before its last
+    // divisor more alike than the lag it divides. The scoring weighs them
+    // against the strides.
     const int explained = kept;
     for (int k = 0; k < explained && kept < maxstrides + maxselfsimilar; k++) {
         if (!roots[k])
@@ -344,9 +357,10 @@ int stridesprofiled(const probesample &sampled, long long laststride, double ran
         const long long lag = strides[k].lag;
         measureagain(runs, pickruns(sampled, lag + neighbourhood, fineruns, runs), lag - neighbourhood,
                      lag + neighbourhood, profile);
-        const long long root = selfsimilarroot(sampled, lag, random, work);
-        if (!holdsstride(strides, kept, root))
-            strides[kept++] = {root, strides[k].depth};
+        const selfsimilar descent = selfsimilarroot(sampled, lag, random, work);
+        for (long long root : {descent.root, descent.beforealiker})
+            if (!holdsstride(strides, kept, root) && kept < maxstrides + maxselfsimilar)
+                strides[kept++] = {root, strides[k].depth};
     }
     return kept;
 }

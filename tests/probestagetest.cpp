@@ -819,14 +819,16 @@ TEST(probestagestrides, thestrideandnotitsmultiple)
 // A self-similar triangle, light where a pixel's column and row share no
 // bit: its rows are more alike two, four and eight rows apart than one,
 // and the stride it dips deepest at is some rows long, whose divisors are
-// not as alike as it, nor the half of it that explains it at times. Its
-// own row is offered beside them.
+// not as alike as it, nor the half of it that explains it at times; at
+// 344 x 336 (and 188 x 276) eight rows are more alike than sixteen, and
+// one than four, on the way down. Its own row is offered beside them.
 TEST(probestagestrides, aselfsimilartriangleatitsownrow)
 {
     struct trianglecase {
         int width, height, shift;  // shift: of the columns and rows counted
     };
-    const trianglecase cases[] = {{32, 38, 0}, {78, 40, 1}, {58, 40, 0}, {100, 60, 0}, {90, 50, 1}};
+    const trianglecase cases[] = {{32, 38, 0}, {78, 40, 1},   {58, 40, 0},  {100, 60, 0},
+                                  {90, 50, 1}, {344, 336, 1}, {188, 276, 0}};
     for (const trianglecase &c : cases) {
         bytes rgb;
         for (int y = 0; y < c.height; y++)
@@ -837,7 +839,7 @@ TEST(probestagestrides, aselfsimilartriangleatitsownrow)
         workspace work = makeworkspace(laststrideof(sampled));
         dip strides[maxdips];
         const int count = findstrides(sampled, laststrideof(sampled), randomdifference(sampled), work, strides);
-        EXPECT_TRUE(holdsstride(strides, count, 3 * c.width)) << c.width;
+        EXPECT_TRUE(holdsstride(strides, count, 3 * c.width)) << c.width << " x " << c.height << " shift " << c.shift;
     }
 }
 
