@@ -123,7 +123,11 @@ long long boardstride(const probesample &sampled, const probesample &picture, co
 // The checkerboard the input holds (boardstride), stride 0 where none: its
 // rows fill the input after a header a writer puts (writersheader), a line
 // of text, or the zeros it starts with, zeroheaderbytes or more, as the
-// board's top row is of both its colours. In component rows a square
+// board's top row is of both its colours; or, where no such row holds the
+// squares, any row that does, with bytes after the board (fills false),
+// and then in pixel rows only: frames of 2-byte pixels (bars in 16-bit
+// grey) hold squares in component rows at some row with bytes over, and
+// a board in component rows takes back the refusal of such pixels. In component rows a square
 // across is side bytes, not three times as many; the squares come out
 // square at that stride read either way (three squares of samples across
 // are of the other colour too), but only component rows hold them side
@@ -138,7 +142,16 @@ checkerboard findboard(const probesample &whole, const probesample &sampled, lon
     };
     checkerboard board;
     board.stride = boardstride(whole, sampled, strides, found, laststride, random, wanted, work, board.side);
-    if (board.stride > 0 && holdschecks(sampled, board.stride, board.side, 1, random, work))
+    // A frame written with bytes after it (a block's rounding, a tail of
+    // another kind) fills the input after no header a writer puts; its
+    // squares say its row all the same, and the header is left to the
+    // readings at that row.
+    if (board.stride == 0) {
+        board.stride = boardstride(whole, sampled, strides, found, laststride, random,
+                                   [](long long) { return true; }, work, board.side);
+        board.fills = false;
+    }
+    if (board.stride > 0 && board.fills && holdschecks(sampled, board.stride, board.side, 1, random, work))
         board.interleave = INTERROW;
     return board;
 }

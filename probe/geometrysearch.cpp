@@ -368,18 +368,26 @@ void readexactmultiples(const probesample &sampled, long long label, const dip *
 }
 
 // Whether g reads the board's rows in its layout, filling the input
-// exactly: unpadded pixel rows, or component rows padded or not.
+// exactly where the board does: unpadded pixel rows, or component rows
+// padded or not.
 bool atboard(const geometry &g, const checkerboard &board)
 {
-    return board.stride > 0 && g.interleave == board.interleave && g.trailing == 0 && rowstride(g) == board.stride &&
-           (g.interleave == INTERROW || g.rowskip == 0);
+    return board.stride > 0 && g.interleave == board.interleave && (g.trailing == 0 || !board.fills) &&
+           rowstride(g) == board.stride && (g.interleave == INTERROW || g.rowskip == 0);
 }
 
 // The fits of the board's rows in its layout that fill the input exactly,
-// padded or not.
-void readboard(const probesample &sampled, long long label, const checkerboard &board, workspace &work,
-               readinglist &list)
+// padded or not; where the board does not fill it, the readings of its
+// stride as any stride found is read, headers and the bytes after the
+// rows told as they are there.
+void readboard(const probesample &sampled, long long label, const checkerboard &board, const zeroends &ends,
+               long long laststride, workspace &work, readinglist &list)
 {
+    if (!board.fills) {
+        const dip stride = {board.stride, 0};
+        readstrides(sampled, label, &stride, 1, laststride, ends, work, list);
+        return;
+    }
     const layout l = board.interleave == INTERPIXEL ? layout{INTERPIXEL, board.stride} : layout{INTERROW, board.stride / 3};
     layoutfit fits[maxfits];
     const int fitcount = fitlayout(sampled, l, label, work, fits);
@@ -848,7 +856,7 @@ const checkerboard board = findboard(whole, sampled, label, ends, strides, found
     readbesidestrides(whole, label, strides, stridecount, laststride, ends, work, list);
     readexactmultiples(whole, label, strides, found, laststride, work, list);
     if (board.stride > 0)
-        readboard(whole, label, board, work, list);
+        readboard(whole, label, board, ends, laststride, work, list);
     readturnedstandards(whole, label, strides, stridecount, found, laststride, work, list);
     if (!rankreadings(whole, sampled, random, strides, found, pixels, ends, rule, board, list))
         return 0;

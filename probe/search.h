@@ -493,10 +493,12 @@ bool writersheader(long long header, long long label, const zeroends &ends);
 bool textlineheader(const probesample &sampled, long long header);
 
 // Where a checkerboard's squares come out square: its row's stride, the
-// squares' side and whether its rows are of pixels or of components.
+// squares' side, whether its rows are of pixels or of components and
+// whether they fill the input exactly after a writer's header.
 struct checkerboard {
     long long stride = 0, side = 0;
     interleaving interleave = INTERPIXEL;
+    bool fills = true;
 };
 
 // The checkerboard the input holds, stride 0 where none (checkerboard.cpp).

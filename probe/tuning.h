@@ -910,7 +910,11 @@ struct probetuning {
     // 0.057 of random bytes; at 0.08 two more lines of 90% or more, all
     // right. At 0.1 a checkerboard more, 610 x 800 in component rows
     // padded by 20 zeros behind a line of text, at 0.093, whose rows were
-    // read as 800 pixels of 630; none fewer.
+    // read as 800 pixels of 630; none fewer. A board before bytes of
+    // another kind (a fill, random bytes), at the row its squares say and
+    // read as any stride found is, gains squarechecks too: two
+    // checkerboards more came out right on the tuning files (48 x 30 had
+    // read as 16 x 90, 192 x 84 as 32 x 504), none fewer of any kind.
     double checksunlike = 0.3;
     double checksalike = 0.1;
     double checksslant = 2.0;

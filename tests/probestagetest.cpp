@@ -2213,6 +2213,10 @@ bytes paddedcomponentrows(const bytes &rgb, int width, int height, int padding)
 // component rows its units of 2 or 4 bytes change as a picture's of such
 // pixels in cells do (400 x 300 was refused as 2 bytes a pixel, 320 x 240
 // padded by 64 as 4), and its squares are square only read that way.
+// Bytes after the board leave no writer's header before rows that fill
+// the input, and its squares say its row all the same: 48 x 30 before 4
+// bytes of 0xff read as 16 x 90, 192 x 84 before 505 random bytes as
+// 32 x 504.
 TEST(probestagescoring, acheckerboardatthewholerowofsquares)
 {
     const struct {
@@ -2221,10 +2225,14 @@ TEST(probestagescoring, acheckerboardatthewholerowofsquares)
         int padding = 0;  // zeros after each component row
         int pair = 0;     // of colours
         const char *line = "";  // a header of one line of text
+        int fill = 0;    // bytes of 0xff after the board
+        int noise = 0;   // random bytes after the board (and the fill)
     } cases[] = {{400, 573, 2},  {720, 576, 2},   {125, 136, 4},       {150, 50, 4},
                  {288, 91, 8},   {320, 480, 16},  {640, 360, 64},      {854, 480, 2},
                  {256, 206, 4, 230}, {400, 300, 4, 0, INTERROW}, {320, 240, 2, 0, INTERROW, 64},
-                 {250, 195, 2, 0, INTERROW, 2, 1}, {610, 200, 8, 0, INTERROW, 20, 2, "#\n"}};
+                 {250, 195, 2, 0, INTERROW, 2, 1}, {610, 200, 8, 0, INTERROW, 20, 2, "#\n"},
+                 {48, 30, 8, 0, INTERPIXEL, 0, 1, "P6 48 30 255 # a header of a line of text\n", 4},
+                 {192, 84, 16, 0, INTERPIXEL, 0, 2, "", 0, 505}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.width);
         bytes input(static_cast<std::size_t>(c.zeros), 0);
@@ -2232,6 +2240,10 @@ TEST(probestagescoring, acheckerboardatthewholerowofsquares)
         const bytes rgb = checkerboard(c.width, c.height, c.side, c.pair);
         const bytes board = c.interleave == INTERROW ? paddedcomponentrows(rgb, c.width, c.height, c.padding) : rgb;
         input.insert(input.end(), board.begin(), board.end());
+        input.insert(input.end(), static_cast<std::size_t>(c.fill), 0xff);
+        std::minstd_rand random(7);
+        for (int k = 0; k < c.noise; k++)
+            input.push_back(static_cast<unsigned char>(random()));
         const geometry g = firstreading(input);
         EXPECT_EQ(g.interleave, c.interleave);
         EXPECT_EQ(g.width, c.width);
