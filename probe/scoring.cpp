@@ -457,7 +457,19 @@ bool shallowmultiple(const dip *strides, int count, long long lag)
     if (count == 0 || lag <= first.lag || lag % first.lag != 0)
         return false;
     const dip *held = std::find_if(strides, strides + count, [&](const dip &d) { return d.lag == lag; });
-    return held != strides + count && held->depth < tuning.multipleshallower * first.depth;
+    if (held == strides + count)
+        return false;
+    if (held->depth < tuning.multipleshallower * first.depth)
+        return true;
+    // A row dips deeper than any longer lag that is none of its multiples:
+    // a multiple of the first stride outdipped by a longer one that it
+    // does not divide is a part of a row (two thirds of a hue sweep's,
+    // whose third on, a component over, is its own colours again).
+    for (int i = 0; i < count; i++)
+        if (strides[i].lag > lag && strides[i].lag % first.lag == 0 && strides[i].lag % lag != 0 &&
+            held->depth < tuning.multipleoutdipped * strides[i].depth)
+            return true;
+    return false;
 }
 
 bool repeatingpicture(const dip *strides, int count, const geometry &g)

@@ -457,7 +457,8 @@ bool onevalue(const probesample &sampled, const layout &l, long long from, long 
 // ---- Scoring ---------------------------------------------------------------
 
 // Whether lag is a whole multiple of the stride found first (strides[0])
-// that dips clearly less deep than it, among the count strides found.
+// that dips clearly less deep than it, or than a longer multiple of it
+// that lag does not divide, among the count strides found.
 bool shallowmultiple(const dip *strides, int count, long long lag);
 // Whether the picture g reads repeats at a stride found: as alike
 // (multipleshallower) a few rows down as a row down, or a part of a row

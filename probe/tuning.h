@@ -814,6 +814,17 @@ struct probetuning {
     // multiple: on the tuning files at least 0.74 of the first depth there,
     // and at most 0.56 in all but one picture that does not repeat.
     double multipleshallower = 0.7;
+    // Nor does a row dip shallower than a longer lag that is none of its
+    // multiples: a multiple of the stride found first dipping less than
+    // this share as deep as a longer multiple of it that it does not
+    // divide is such a multiple too. A hue swept across a row is its own
+    // colours again a third of the row on and a component over, and dips
+    // at that third, at the row three of them make, as deep, and at the
+    // two thirds between less deep (0.72 of it on the tuning files), whose
+    // reading took the zeros of pure hues for padding: two hue sweeps more
+    // came out right on the tuning files, none fewer of any kind, at any
+    // share from 0.72 to 1; 0.8 stands in the middle.
+    double multipleoutdipped = 0.8;
     double shallowmultiple = -2.0;
     // A picture that repeats as alike repeatingrows rows down or more as a
     // row down, or a part of a row on (repeatingpicture), can be read as

@@ -2253,6 +2253,46 @@ TEST(probestagescoring, acheckerboardatthewholerowofsquares)
     }
 }
 
+// A hue swept once across each row, from red to red, each component
+// rising and falling smoothly, fading to black down the rows.
+bytes huesweep(int width, int height)
+{
+    bytes out;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            const double hue = 6.0 * x / (width - 1), value = 255.0 * (height - y) / height;
+            const int sector = std::min(static_cast<int>(hue), 5);
+            const double part = hue - sector, rise = part * part * (3 - 2 * part);
+            const double up = value * rise, down = value * (1 - rise);
+            const double rgb[6][3] = {{value, up, 0}, {down, value, 0}, {0, value, up},
+                                      {0, down, value}, {up, 0, value}, {value, 0, down}};
+            for (double c : rgb[sector])
+                out.push_back(static_cast<unsigned char>(c + 0.5));
+        }
+    return out;
+}
+
+// A hue swept across a row is its own colours again a third of the row
+// on and a component over: its bytes dip at that third, as deep at the
+// row, and less deep at the two thirds between, whose reading, its rows
+// of a byte or two short of whole pixels, takes the zeros of pure hues
+// for padding: 100 x 128 read as 66 x 192 padded by 2, 64 x 98 as 42 x
+// 147.
+TEST(probestagescoring, ahuesweepatitsrow)
+{
+    const struct {
+        int width, height;
+    } cases[] = {{100, 128}, {64, 98}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        const geometry g = firstreading(huesweep(c.width, c.height));
+        EXPECT_EQ(g.interleave, INTERPIXEL);
+        EXPECT_EQ(g.width, c.width);
+        EXPECT_EQ(g.height, c.height);
+        EXPECT_EQ(g.rowskip, 0);
+    }
+}
+
 // A frame of a standard size stood on its side holds as many bytes as the
 // size the usual way up, whose row is offered whatever the bytes show: a
 // self-similar triangle 120 x 160 or 144 x 176, whose own row the bytes
