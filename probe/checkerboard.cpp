@@ -55,7 +55,8 @@ bool holdschecks(const probesample &sampled, long long stride, long long side, l
 
 // The rows a repeat of a checkerboard of squares of side pixels may say:
 // a whole number of two squares' rows (up to tuning.checkrepeats of them),
-// or a square's rows and a square aside either way.
+// a square's rows and a square aside either way, or a row itself, as a
+// board too short for two squares' rows down repeats at its row only.
 int checkrows(long long repeat, long long side, long long rows[])
 {
     int count = 0;
@@ -66,6 +67,7 @@ int checkrows(long long repeat, long long side, long long rows[])
         rows[count++] = repeat / side - 3;
         rows[count++] = repeat / side + 3;
     }
+    rows[count++] = repeat;
     return count;
 }
 
@@ -94,7 +96,7 @@ long long boardstride(const probesample &sampled, const probesample &picture, co
     long long board = 0;
     for (int s = 0; s < found; s++)
         for (long long side = 1; side <= tuning.largestsquare && (boardside == 0 || side <= boardside); side++) {
-            long long rows[static_cast<std::size_t>(tuning.checkrepeats) + 2];
+            long long rows[static_cast<std::size_t>(tuning.checkrepeats) + 3];
             const int count = checkrows(strides[s].lag, side, rows);
             for (int k = 0; k < count; k++) {
                 const long long stride = rows[k];

@@ -926,6 +926,10 @@ struct probetuning {
     // read as any stride found is, gains squarechecks too: two
     // checkerboards more came out right on the tuning files (48 x 30 had
     // read as 16 x 90, 192 x 84 as 32 x 504), none fewer of any kind.
+    // A stride found is asked as the board's row too: a board fewer than
+    // two squares' rows tall (256 x 83 of 64-pixel squares, read as 128 x
+    // 166) repeats down it at its row alone; a checkerboard more came out
+    // right on the tuning files, none fewer of any kind.
     double checksunlike = 0.3;
     double checksalike = 0.1;
     double checksslant = 2.0;

@@ -2216,7 +2216,8 @@ bytes paddedcomponentrows(const bytes &rgb, int width, int height, int padding)
 // Bytes after the board leave no writer's header before rows that fill
 // the input, and its squares say its row all the same: 48 x 30 before 4
 // bytes of 0xff read as 16 x 90, 192 x 84 before 505 random bytes as
-// 32 x 504.
+// 32 x 504. A board fewer than two squares' rows tall repeats down it at
+// its row alone: 256 x 83 of 64-pixel squares read as 128 x 166.
 TEST(probestagescoring, acheckerboardatthewholerowofsquares)
 {
     const struct {
@@ -2232,7 +2233,7 @@ TEST(probestagescoring, acheckerboardatthewholerowofsquares)
                  {256, 206, 4, 230}, {400, 300, 4, 0, INTERROW}, {320, 240, 2, 0, INTERROW, 64},
                  {250, 195, 2, 0, INTERROW, 2, 1}, {610, 200, 8, 0, INTERROW, 20, 2, "#\n"},
                  {48, 30, 8, 0, INTERPIXEL, 0, 1, "P6 48 30 255 # a header of a line of text\n", 4},
-                 {192, 84, 16, 0, INTERPIXEL, 0, 2, "", 0, 505}};
+                 {192, 84, 16, 0, INTERPIXEL, 0, 2, "", 0, 505}, {256, 83, 64}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.width);
         bytes input(static_cast<std::size_t>(c.zeros), 0);
