@@ -422,9 +422,13 @@ struct probetuning {
     double maxroughness = 0.65;
     // Unless the stride dips this deep: rows that repeat so clearly make a
     // picture however rough it is along them (a zone plate's rings near
-    // half a cycle a pixel come out at 0.6 to 0.85). Noise, compressed data
-    // and the pixel formats ppmwrap cannot read dip 0.11 at most.
-    double clearrepeat = 0.25;
+    // half a cycle a pixel come out at 0.6 to 0.85; one past it, aliased,
+    // 222 x 162, dips 0.225 and came out at 0.71). Noise and compressed
+    // data dip 0.11 at most; a photograph of 50 x 20 in 16-bit pixels 0.168,
+    // which at 0.15 got a line. At 0.2 that zone plate more came out right
+    // on the tuning files, none fewer, and no frame ppmwrap cannot read
+    // more got a line.
+    double clearrepeat = 0.2;
     double maxroughnessrepeating = 0.9;
     // How much a reading's score falls for each share of roughness above the
     // smoothest reading's: the smoothness of the picture outweighs the

@@ -2446,9 +2446,6 @@ TEST(probestagescoring, headersofthesizesformatswrite)
             << pair[0];
 }
 
-// A zone plate: rings whose frequency grows to half a cycle a pixel at the
-// corners, rough along its rows and down its columns alike, but the stride
-// dips deep, as noise never does.
 // A grainy texture: random levels, each pixel the mean of four, as rough
 // beside and below as a granite stone's surface.
 TEST(probestagescoring, agrainytextureisapicture)
@@ -2471,23 +2468,33 @@ TEST(probestagescoring, agrainytextureisapicture)
     EXPECT_EQ(first.height, height);
 }
 
+// A zone plate: rings whose frequency grows with the distance from the
+// centre, rough along its rows and down its columns alike, but the stride
+// dips deep, as noise never does: one whose rings reach half a cycle a
+// pixel at the corners, and one past it, aliased into rings about its
+// edges (as ImageMagick's at 222 x 162), whose stride dips less deep.
 TEST(probestagescoring, azoneplateisapicturehoweverrough)
 {
-    const int width = 640, height = 360;
-    const double rate = 3.14159 * 0.5 / std::hypot(width / 2.0, height / 2.0);
+    struct zoneplate {
+        int width, height;
+        double rate;  // of the phase, by the square of the distance from the centre
+    };
+    const zoneplate cases[] = {{640, 360, 3.14159 * 0.5 / std::hypot(320.0, 180.0)}, {222, 162, 0.0134}};
     const int from[3] = {0x80, 0x27, 0xcf}, to[3] = {0xd6, 0xa7, 0x0f};
-    bytes rgb;
-    for (int y = 0; y < height; y++)
-        for (int x = 0; x < width; x++) {
-            const double dx = x - width / 2.0, dy = y - height / 2.0;
-            const double level = 0.5 + 0.5 * std::cos(rate * (dx * dx + dy * dy));
-            for (int c = 0; c < 3; c++)
-                rgb.push_back(static_cast<unsigned char>(from[c] * level + to[c] * (1 - level)));
-        }
-    geometry candidates[maxcandidates];
-    ASSERT_GE(findgeometries(inmemory(rgb), candidates), 1);
-    EXPECT_EQ(candidates[0].width, width);
-    EXPECT_EQ(candidates[0].height, height);
+    for (const zoneplate &c : cases) {
+        bytes rgb;
+        for (int y = 0; y < c.height; y++)
+            for (int x = 0; x < c.width; x++) {
+                const double dx = x - c.width / 2.0, dy = y - c.height / 2.0;
+                const double level = 0.5 + 0.5 * std::cos(c.rate * (dx * dx + dy * dy));
+                for (int k = 0; k < 3; k++)
+                    rgb.push_back(static_cast<unsigned char>(from[k] * level + to[k] * (1 - level)));
+            }
+        geometry candidates[maxcandidates];
+        ASSERT_GE(findgeometries(inmemory(rgb), candidates), 1) << c.width;
+        EXPECT_EQ(candidates[0].width, c.width);
+        EXPECT_EQ(candidates[0].height, c.height);
+    }
 }
 
 // A checkerboard of 16-pixel squares, rows exactly: every 32 rows repeat
