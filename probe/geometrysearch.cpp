@@ -847,7 +847,15 @@ const checkerboard board = findboard(whole, sampled, label, ends, strides, found
     // Rows grown by a rule are put first once the pixels are judged: the
     // bytes' pixels show at the repeat, where the rows are alike, not at a
     // row whose every cell the rule may turn over.
-    const long long rule = found > 0 ? rulerowstride(sampled, strides[0].lag) : 0;
+    // Failing that, the row that the strides found are some rows of, a few
+    // pixels aside.
+    long long rule = found > 0 ? rulerowstride(sampled, strides[0].lag) : 0;
+    if (found > 0 && rule == 0) {
+        long long lags[maxdips];
+        for (int s = 0; s < found; s++)
+            lags[s] = strides[s].lag;
+        rule = driftedrulerow(sampled, lags, found);
+    }
     if (rule > 0)
         stridecount = putfirst(strides, stridecount, found, rule);
 

@@ -251,6 +251,14 @@ bool greypixels(const probesample &sampled);
 // row.
 long long rulerowstride(const probesample &sampled, long long stride);
 
+// A rule of the three cells over each moves a cell at most a pixel aside a
+// row, so cells that repeat some rows down (up to tuning.driftrows) repeat
+// at most that many pixels aside: each stride found is then that many rows
+// and at most as many pixels. Of the rows so read off the strides, the one
+// at which the three bytes a row up tell the most (at least ruletold, and
+// leaving untold clearly less than the stride it came from does), or 0.
+long long driftedrulerow(const probesample &sampled, const long long *strides, int count);
+
 // The stride of a picture of flat rows, whose bytes change only where rows
 // start; lag 0 when the bytes show none.
 dip flatrowstride(const probesample &sampled, long long laststride);

@@ -564,6 +564,19 @@ long long slantedrulerow(const probesample &sampled, long long stride, int high,
     return row;
 }
 
+// The step at which the bytes are asked for about tuning.rulesamples of
+// them: not of whole pixels, so that every colour is asked.
+long long rulestep(const probesample &sampled)
+{
+    long long bytes = 0;
+    for (int w = 0; w < sampled.count; w++)
+        bytes += sampled.windows[w].length;
+    long long step = std::max(1LL, bytes / tuning.rulesamples);
+    if (step % 3 == 0)
+        step++;
+    return step;
+}
+
 }  // namespace
 
 long long rulerowstride(const probesample &sampled, long long stride)
@@ -571,13 +584,7 @@ long long rulerowstride(const probesample &sampled, long long stride)
     int low = 0, high = 0;
     if (!twovalues(sampled, low, high))
         return 0;
-    long long bytes = 0;
-    for (int w = 0; w < sampled.count; w++)
-        bytes += sampled.windows[w].length;
-    // A step not of whole pixels, so that every colour is asked.
-    long long step = std::max(1LL, bytes / tuning.rulesamples);
-    if (step % 3 == 0)
-        step++;
+    const long long step = rulestep(sampled);
     for (long long parts = tuning.ruleparts; parts >= 2; parts--) {
         const long long lag = stride / parts;
         if (stride % parts != 0 || lag < minstride)
@@ -592,4 +599,29 @@ long long rulerowstride(const probesample &sampled, long long stride)
             return slanted;
     }
     return slantedrulerow(sampled, stride, high, step);
+}
+
+long long driftedrulerow(const probesample &sampled, const long long *strides, int count)
+{
+    int low = 0, high = 0;
+    if (!twovalues(sampled, low, high))
+        return 0;
+    const long long step = rulestep(sampled);
+    long long row = 0;
+    double best = tuning.ruletold;
+    for (int s = 0; s < count; s++) {
+        const double untold = tuning.slantuntold * (1 - sharetold(sampled, strides[s], high, step));
+        for (long long rows = 1; rows <= tuning.driftrows; rows++)
+            for (long long drift = -rows; drift <= rows; drift++) {
+                const long long shifted = strides[s] - 3 * drift;
+                if ((rows == 1 && drift == 0) || shifted % rows != 0 || shifted / rows < minstride)
+                    continue;
+                const double told = sharetold(sampled, shifted / rows, high, step);
+                if (told >= best && 1 - told < untold) {
+                    best = told;
+                    row = shifted / rows;
+                }
+            }
+    }
+    return row;
 }

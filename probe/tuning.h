@@ -884,6 +884,14 @@ struct probetuning {
     // judgerulerowsastwin), four cellular patterns more came out right on
     // the tuning files, none fewer of any kind.
     double slantuntold = 0.95;
+    // Cells that repeat some rows down a few pixels aside (stridesearch.cpp,
+    // driftedrulerow): the most rows a stride found is taken to be, each a
+    // pixel aside at most, as a rule of the three cells over each moves a
+    // cell. The tuning files' automata repeated two rows down a pixel aside
+    // (rules 118, 183) and four rows down four pixels (rule 107); at 4 and 6
+    // three cellular patterns more came out right, none fewer of any kind,
+    // at 2 and 3 two.
+    long long driftrows = 4;
     // Grey pixels (stridesearch.cpp, greypixels): of the threes of bytes
     // at the place modulo 3 where pixels start, at most this share are
     // unlike within of those at the next place. On the tuning files' cell

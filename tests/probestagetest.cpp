@@ -2071,14 +2071,17 @@ TEST(probestagescoring, manystridesleaveroomforthestandardsize)
 // repeats two rows down, two rows a pixel aside were read as one (200 x
 // 120 as 402 x 59). Their row, as smooth as the slant, is judged so:
 // padded with bytes of neither cell's value, a pixel wider takes in the
-// padding.
+// padding. Of rules 183 and 7 the rows two down are a pixel aside, of rule
+// 107 four down four pixels: the stride found was that, read as one row
+// (46 x 44 as 92 x 22, 64 x 28 as 128 x 14, 100 x 64 as 202 x 31).
 TEST(probestagescoring, rowsgrownbyarulereadattheirownrow)
 {
     const struct {
         int rule, width, height, header, padding = 0;  // padding: bytes of 0xa2 after each row
     } cases[] = {{55, 200, 120, 0}, {55, 128, 80, 0},   {1, 160, 96, 0},    {19, 128, 80, 0},
                  {95, 200, 120, 0}, {55, 320, 240, 128}, {16, 200, 120, 0},  {66, 300, 80, 0},
-                 {2, 300, 80, 0},   {116, 300, 80, 0, 9}, {229, 200, 120, 0}};
+                 {2, 300, 80, 0},   {116, 300, 80, 0, 9}, {229, 200, 120, 0}, {183, 46, 44, 0},
+                 {107, 100, 64, 0}, {7, 64, 28, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.rule);
         SCOPED_TRACE(c.width);
