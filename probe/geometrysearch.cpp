@@ -193,7 +193,8 @@ bool fillunlikepadding(const layoutfit &fit, int fill)
 // takes in the zeros the input starts with, and the header of a block's
 // size that ends within them (blockheader); the header that takes in the
 // random bytes it starts with, to the row start after the block where they
-// end; and the padding that leaves black bands of one width at the sides.
+// end; and the padding that leaves black bands of one width at the sides,
+// behind each of those headers.
 void readstrides(const probesample &sampled, long long label, const dip *strides, int stridecount,
                  long long laststride, const zeroends &ends, workspace &work, readinglist &list)
 {
@@ -210,6 +211,7 @@ void readstrides(const probesample &sampled, long long label, const dip *strides
             const long long stride = layouts[k].stride();
             const long long exactheader = sampled.size % stride;
             const long long balanced = balancedheader(ends, stride, sampled.size);
+            const int firstread = list.count;
             const long long zeros = zeroheader(ends, stride, sampled.size);
             const long long block = blockheader(ends, stride, sampled.size);
             const int fillvalue = ends.fill > 0 ? byteat(sampled, sampled.size - 1) : -1;
@@ -256,6 +258,10 @@ void readstrides(const probesample &sampled, long long label, const dip *strides
                 if (ends.textlines >= label && ends.textlines > 0 && ends.textlines <= INT_MAX)
                     list.add(withheader(fits[f], ends.textlines, sampled.size));
             }
+            // Every header a fit is read behind may leave bands of unlike
+            // widths at its sides, which the padding evens out.
+            for (int r = firstread, read = list.count; r < read; r++)
+                list.add(withsidesbalanced(sampled, list.readings[r].fit));
         }
     }
 }

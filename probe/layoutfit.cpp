@@ -1330,7 +1330,12 @@ layoutfit withsidesbalanced(const probesample &sampled, const layoutfit &fit)
     geometry &g = balanced.g;
     const layout l = layoutof(g);
     const long long rowskip = g.rowskip + extra * l.unit();
-    if (extra <= 0 || !isband(bands.left, g.width - extra) || !alignedpadding(l.period, rowskip))
+    if (extra <= 0 || !isband(bands.left, g.width - extra))
+        return fit;
+    // Padding that no alignment explains is believed only beside bands as
+    // wide as a pillarbox's: narrow black edges of unlike widths are as
+    // often a pattern's own.
+    if (!alignedpadding(l.period, rowskip) && bands.left * tuning.pillarboxparts < g.width - extra)
         return fit;
     g.width -= static_cast<int>(extra);
     g.rowskip = static_cast<int>(rowskip);

@@ -419,7 +419,8 @@ bool balancedsides(const probesample &sampled, const geometry &g);
 
 // fit with as much of its right black band taken for padding of zeros as
 // leaves the bands balanced, where that pads the rows as a writer aligns
-// them; fit itself where it does not.
+// them, or the bands are as wide as a pillarbox's (tuning.h); fit itself
+// where neither holds.
 layoutfit withsidesbalanced(const probesample &sampled, const layoutfit &fit);
 
 // How many bytes at the end of each of g's rows (pixels in rows, at most

@@ -711,6 +711,14 @@ struct probetuning {
     double balancedsides = 2.5;
     long long sidebandwidth = 2;
     long long sidebandparts = 25;
+    // The padding that evens out the bands may be by an amount no alignment
+    // explains where each band is a pillarbox's, a tenth of the width or
+    // more (a 4:3 picture in a 16:9 frame leaves an eighth at each side):
+    // a pillarboxed drawing padded by 24 zeros behind a header of zeros
+    // more came out right on the tuning files; without the limit a
+    // cellular pattern whose black edges, a twentieth of its width, were
+    // 9 pixels unlike was lost for it.
+    long long pillarboxparts = 10;
     // Where the bytes show no stride (rows flat from end to end, as in a
     // gradient from top to bottom), a reading whose pixels change where its
     // rows meet, by rowseamfloor (summed over a pixel's three bytes) and

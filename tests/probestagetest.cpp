@@ -1544,29 +1544,31 @@ TEST(probestagescoring, flatedgeorpaddingasthepriorssay)
 // Black bands at both sides of a picture (a pillarbox, a frame) come as
 // wide as each other: zero padding after the right one reads as padding,
 // and a frame with none reads as picture, not as a narrower picture with
-// padding.
+// padding. So too padding by an amount no alignment explains, after a
+// pillarbox's bands (at the sides alone), behind a header of zeros.
 TEST(probestagescoring, sidebandsasaframehasthem)
 {
     struct bandcase {
         const char *name;
-        bool interrow;
-        int width, band, padding;
+        bool interrow, sidesonly;
+        int width, band, padding, header;
     };
     const bandcase cases[] = {
-        {"pixel rows padded", false, 124, 10, 12},
-        {"component rows padded", true, 176, 18, 16},
-        {"pixel rows framed", false, 128, 10, 0},
+        {"pixel rows padded", false, false, 124, 10, 12, 0},
+        {"component rows padded", true, false, 176, 18, 16, 0},
+        {"pixel rows framed", false, false, 128, 10, 0, 0},
+        {"pixel rows pillarboxed, padded oddly behind zeros", false, true, 130, 16, 24, 1115},
     };
     for (const bandcase &c : cases) {
         SCOPED_TRACE(c.name);
         bytes rgb = picture(c.width, 90, 9);
         for (int y = 0; y < 90; y++)
             for (int x = 0; x < c.width; x++)
-                if (x < c.band || x >= c.width - c.band || y < c.band || y >= 90 - c.band)
+                if (x < c.band || x >= c.width - c.band || (!c.sidesonly && (y < c.band || y >= 90 - c.band)))
                     std::fill_n(rgb.begin() + 3 * (y * c.width + x), 3, 0);
         const long run = c.interrow ? c.width : 3 * c.width;  // bytes of a row, or of a component row
         const bytes rows = c.interrow ? rowinterleaved(rgb, c.width, 90) : rgb;
-        bytes data;
+        bytes data(static_cast<std::size_t>(c.header), 0);
         for (auto at = rows.begin(); at != rows.end(); at += run) {
             data.insert(data.end(), at, at + run);
             data.insert(data.end(), static_cast<std::size_t>(c.padding), 0);
@@ -1576,6 +1578,7 @@ TEST(probestagescoring, sidebandsasaframehasthem)
         EXPECT_EQ(candidates[0].interleave, c.interrow ? INTERROW : INTERPIXEL);
         EXPECT_EQ(candidates[0].width, c.width);
         EXPECT_EQ(candidates[0].rowskip, c.padding);
+        EXPECT_EQ(candidates[0].headerskip, c.header);
     }
 }
 
