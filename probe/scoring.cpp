@@ -290,10 +290,14 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
     // rest of it exactly, end where their last line does, whatever their
     // bytes: beside a rough picture, text is as alike from line to line as
     // the rows below it, which says nothing of where such a header ends;
-    // only its being unlike them counts.
+    // only its being unlike them counts. So too before a letterbox's top
+    // band (bands of one height in the picture's own rows, below): a
+    // header of fields, much of it zeros, is as alike the black rows as
+    // they are to each other, which says nothing of where it ends.
     const double headeredge = edgeevidence(sampled, 0, g.headerskip, stride, threshold);
     const bool textlines = ends.textlines > 0 && g.headerskip == ends.textlines && !sampled.streamcut && g.trailing == 0;
-    score += tuning.edgebytes * (textlines ? std::max(0.0, headeredge) : headeredge);
+    const bool letterbox = bandsinpicture(sampled, g);
+    score += tuning.edgebytes * (textlines || letterbox ? std::max(0.0, headeredge) : headeredge);
     // A header whose end nothing marks, before as much fill at the input's
     // end: the rows read as well from the start, the fill after them.
     if (unmarkedheader(sampled, g, ends, stride, threshold))
@@ -301,7 +305,7 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
     score += tuning.edgebytes * edgeevidence(sampled, end, sampled.size, -stride, threshold);
     // Bands of one height at the top and bottom, where they meet rows mostly
     // of other values: a letterbox's, not a console's black ground.
-    if ((balancedbands(g, ends) && bandsmeetpicture(sampled, g, ends)) || bandsinpicture(sampled, g))
+    if ((balancedbands(g, ends) && bandsmeetpicture(sampled, g, ends)) || letterbox)
         score += tuning.balancedbands;
     const bool zerosontop = zerorowsontop(g, ends);
     if (zerosontop)

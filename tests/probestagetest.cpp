@@ -2007,6 +2007,11 @@ TEST(probestagescoring, awindowisnotgreyinthewronglayout)
 //   pixels wide, the rest zeros: its ground runs into the zeros, which did
 //   not stand apart, and the reading that took them for picture, the
 //   smoother for their flat bytes, read it 256 wide.
+// - A letterboxed photograph, 48 x 24 in component rows, behind 27 bytes
+//   of fields and zeros, its black bands two rows high: the header's bytes
+//   are as alike the top band as its rows are, which said nothing of where
+//   the header ends, yet counted against it, and the top band was read as
+//   more of the header.
 TEST(probestagescoring, drawingsandpatternsreadastheywerewritten)
 {
     const struct {
@@ -2035,6 +2040,7 @@ TEST(probestagescoring, drawingsandpatternsreadastheywerewritten)
         {"testsrcbehindtext.raw", INTERPIXEL, 146, 32, 138, 0},
         {"rgbtestsrcbehindtext.raw", INTERPIXEL, 64, 48, 103, 0},
         {"lifepaddedtoabuffer.raw", INTERPIXEL, 160, 120, 0, 288},
+        {"letterboxbehindfields.raw", INTERROW, 48, 24, 27, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
