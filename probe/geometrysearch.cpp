@@ -268,10 +268,11 @@ void readstrides(const probesample &sampled, long long label, const dip *strides
 
 // The exact fits of rows of stride bytes, pixels in rows or component
 // rows, whose header wanted takes: the rows a writer lays from the input's
-// start to its end.
+// start to its end; with padded, the fits with the padding the bytes show
+// that fill the input as exactly, too.
 template <class Wanted>
 void readexactfits(const probesample &sampled, long long label, long long stride, Wanted wanted, workspace &work,
-                   readinglist &list)
+                   readinglist &list, bool padded = false)
 {
     for (layout l : {layout{INTERPIXEL, stride}, layout{INTERROW, stride / 3}}) {
         if (l.interleave == INTERROW && stride % 3 != 0)
@@ -279,7 +280,8 @@ void readexactfits(const probesample &sampled, long long label, long long stride
         layoutfit fits[maxfits];
         const int fitcount = fitlayout(sampled, l, label, work, fits);
         for (int f = 0; f < fitcount; f++)
-            if (fits[f].exact && wanted(fits[f].g.headerskip))
+            if ((fits[f].exact || (padded && fits[f].g.rowskip > 0 && fits[f].g.trailing == 0)) &&
+                wanted(fits[f].g.headerskip))
                 list.add(fits[f]);
     }
 }
@@ -291,7 +293,10 @@ void readexactfits(const probesample &sampled, long long label, long long stride
 // text the input starts with (a PPM's or PAM's header) or a header of a
 // size formats write: a header or trailing bytes of their own choosing
 // would take the sheared top or bottom rows, unlike those a row away, for
-// bytes that stand apart from the picture.
+// bytes that stand apart from the picture. Rows with the padding the bytes
+// show there count as filling the input too: a grey photograph is alike a
+// pixel past its stride as well, and its padding, read as the exact fit's
+// few bytes, leaves the rest for a flat right edge.
 void readbesidestrides(const probesample &sampled, long long label, const dip *strides, int stridecount,
                        long long laststride, const zeroends &ends, workspace &work, readinglist &list)
 {
@@ -300,7 +305,7 @@ void readbesidestrides(const probesample &sampled, long long label, const dip *s
     auto headerwanted = [&](long long header) { return writersheader(header, label, ends); };
     for (long long beside : {strides[0].lag - 3, strides[0].lag + 3})
         if (beside >= minstride && beside <= laststride && !holdsstride(strides, stridecount, beside))
-            readexactfits(sampled, label, beside, headerwanted, work, list);
+            readexactfits(sampled, label, beside, headerwanted, work, list, true);
 }
 
 // How many cells of stride cell a row may hold, read with the header

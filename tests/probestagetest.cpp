@@ -2012,6 +2012,11 @@ TEST(probestagescoring, awindowisnotgreyinthewronglayout)
 //   are as alike the top band as its rows are, which said nothing of where
 //   the header ends, yet counted against it, and the top band was read as
 //   more of the header.
+// - A grey photograph stored as three-byte pixels, 73 x 32, each row
+//   padded by 37 bytes of 0xff to 256: its rows are alike a pixel past the
+//   stride, which was found in its place, and at the stride beside it only
+//   the exact fit was read, 85 pixels wide, the padding but its last byte
+//   taken for a white right edge.
 TEST(probestagescoring, drawingsandpatternsreadastheywerewritten)
 {
     const struct {
@@ -2041,6 +2046,7 @@ TEST(probestagescoring, drawingsandpatternsreadastheywerewritten)
         {"rgbtestsrcbehindtext.raw", INTERPIXEL, 64, 48, 103, 0},
         {"lifepaddedtoabuffer.raw", INTERPIXEL, 160, 120, 0, 288},
         {"letterboxbehindfields.raw", INTERROW, 48, 24, 27, 0},
+        {"greyphotographpaddedwithff.raw", INTERPIXEL, 73, 32, 0, 37},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
