@@ -1231,14 +1231,14 @@ zeroends findzeroends(const probesample &sampled)
 
 namespace {
 
-// How many pixels (samples, in component rows) of a row are black from
-// its start, stepping by step pixels, up to most.
-long long blackrun(const unsigned char *first, const layout &l, long long step, long long most)
+// How many pixels (samples, in component rows) of a row are of value in
+// all three bytes from its start, stepping by step pixels, up to most.
+long long bandrun(const unsigned char *first, const layout &l, long long step, long long most, unsigned char value)
 {
     const long long across = l.across(), component = l.componentstep();
     long long run = 0;
     for (const unsigned char *at = first; run < most; run++, at += step * across)
-        if (at[0] != 0 || at[component] != 0 || at[2 * component] != 0)
+        if (at[0] != value || at[component] != value || at[2 * component] != value)
             break;
     return run;
 }
@@ -1262,7 +1262,7 @@ long long commonest(long long *values, int count, int &shared)
 
 }  // namespace
 
-sidebands findsidebands(const probesample &sampled, const geometry &g)
+sidebands findsidebands(const probesample &sampled, const geometry &g, unsigned char value)
 {
     sidebands bands;
     const layout l = layoutof(g);
@@ -1285,7 +1285,7 @@ sidebands findsidebands(const probesample &sampled, const geometry &g)
         for (int taken = 0; taken < perwindow && row * stride + g.headerskip + stride <= end && rows < maxbandrows;
              taken++, row += step) {
             const unsigned char *first = window.bytes + (g.headerskip + row * stride - window.offset);
-            const long long l0 = blackrun(first, l, 1, most), r0 = blackrun(first + last, l, -1, most);
+            const long long l0 = bandrun(first, l, 1, most, value), r0 = bandrun(first + last, l, -1, most, value);
             if (l0 < most && r0 < most) {
                 left[rows] = l0;
                 right[rows] = r0;
@@ -1316,15 +1316,19 @@ bool isband(long long run, long long width)
 
 bool balancedsides(const probesample &sampled, const geometry &g)
 {
-    const sidebands bands = findsidebands(sampled, g);
-    return isband(bands.left, g.width) && bands.left == bands.right;
+    for (const unsigned char value : {static_cast<unsigned char>(0), static_cast<unsigned char>(0xff)}) {
+        const sidebands bands = findsidebands(sampled, g, value);
+        if (isband(bands.left, g.width) && bands.left == bands.right)
+            return true;
+    }
+    return false;
 }
 
 layoutfit withsidesbalanced(const probesample &sampled, const layoutfit &fit)
 {
     if (fit.padding == CONSTANTPADDING || fit.padding == NOISYPADDING)
         return fit;
-    const sidebands bands = findsidebands(sampled, fit.g);
+    const sidebands bands = findsidebands(sampled, fit.g, 0);
     const long long extra = bands.right - bands.left;
     layoutfit balanced = fit;
     geometry &g = balanced.g;

@@ -401,20 +401,22 @@ bool bandsinpicture(const probesample &sampled, const geometry &g);
 // picture does and a console's lines of text on its black ground do not.
 bool bandsmeetpicture(const probesample &sampled, const geometry &g, const zeroends &ends);
 
-// The black bands at the left and right of g's picture, in pixels
-// (samples, in component rows): as many black at each end of its rows
-// as most of them are, where most rows that are not largely black agree
-// exactly; -1 where they do not. Pillarboxed video and framed pictures
-// have two as wide, the same in every row.
+// The bands of value (0 for black, 0xff for white) at the left and right
+// of g's picture, in pixels (samples, in component rows): as many pixels
+// of value at each end of its rows as most of them are, where most rows
+// that are not largely of value agree exactly; -1 where they do not.
+// Pillarboxed video and framed pictures have two as wide, the same in
+// every row.
 struct sidebands {
     long long left = -1;
     long long right = -1;
 };
 inline constexpr int maxbandrows = 48;
-sidebands findsidebands(const probesample &sampled, const geometry &g);
+sidebands findsidebands(const probesample &sampled, const geometry &g, unsigned char value);
 
-// Whether g leaves black bands as wide as each other at its picture's
-// sides, each wide enough to be one (tuning.h says how wide).
+// Whether g leaves black bands, or white ones, as wide as each other at
+// its picture's sides, each wide enough to be one (tuning.h says how
+// wide).
 bool balancedsides(const probesample &sampled, const geometry &g);
 
 // fit with as much of its right black band taken for padding of zeros as

@@ -699,7 +699,10 @@ struct probetuning {
     // came out right, and no other tuning file changed.
     double headerbytesforhalfthepicture = -3.0;
     // So do black bands at the sides, in pillarboxed video and framed
-    // pictures: the reading that leaves them as wide as each other, each
+    // pictures, and white ones (a picture laid on a white page; in
+    // component rows, a right band and the next row's left band read as
+    // padding of 0xff between narrower rows: a photograph so pillarboxed
+    // more came out right on the tuning files, none fewer): the reading that leaves them as wide as each other, each
     // at least sidebandwidth pixels, is likelier than one that takes part
     // of the right band for picture or for padding of zeros, which it
     // looks just like. A band counts from sidebandwidth pixels and a

@@ -2017,6 +2017,10 @@ TEST(probestagescoring, awindowisnotgreyinthewronglayout)
 //   stride, which was found in its place, and at the stride beside it only
 //   the exact fit was read, 85 pixels wide, the padding but its last byte
 //   taken for a white right edge.
+// - A photograph pillarboxed in white, 36 x 32 in component rows, behind
+//   12 random bytes: each row's right band and the next one's left band
+//   read as padding of 0xff between rows 30 wide, as black bands of one
+//   width at the sides were not.
 TEST(probestagescoring, drawingsandpatternsreadastheywerewritten)
 {
     const struct {
@@ -2047,6 +2051,7 @@ TEST(probestagescoring, drawingsandpatternsreadastheywerewritten)
         {"lifepaddedtoabuffer.raw", INTERPIXEL, 160, 120, 0, 288},
         {"letterboxbehindfields.raw", INTERROW, 48, 24, 27, 0},
         {"greyphotographpaddedwithff.raw", INTERPIXEL, 73, 32, 0, 37},
+        {"whitepillarboxincomponentrows.raw", INTERROW, 36, 32, 12, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
