@@ -3,6 +3,7 @@
 // the reading its bytes favour and the exact fit; the scoring weighs them
 // against how raw files are made.
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstddef>
 #include <cmath>
@@ -343,6 +344,28 @@ long long pastzeros(const probewindow &first, const double *sums, long long head
     return header;
 }
 
+// Where the change lands within a name the header ends with (a run of
+// letters and the zero byte that ends it, as a window or program name is
+// stored), the header takes in the rest of the name and its zero: a
+// picture does not start within a word, and letters are as like the
+// picture's bytes a row below as picture bytes are, which leaves the
+// change short of the name's end.
+long long pastname(const probewindow &first, long long header, long long end)
+{
+    if (first.offset != 0 || header <= 0 || header >= first.length)
+        return header;
+    auto letter = [&](long long at) { return std::isalpha(first.bytes[at]) != 0; };
+    long long start = header;
+    while (start > 0 && letter(start - 1))
+        start--;
+    long long stop = header;
+    while (stop < end && letter(stop))
+        stop++;
+    if (stop - start < tuning.namefieldletters || stop >= end || first.bytes[stop] != 0 || start == header)
+        return header;
+    return stop + 1;
+}
+
 // Whether a change lies past a row or more of zeros that the input starts
 // with (after any label): a header of fields is followed by zeros, not the
 // other way round, so the zeros are a header of zeros or the picture's
@@ -399,7 +422,7 @@ long long findheader(const probesample &sampled, const layout &l, const rowplan 
         return placed.header;
     }
     changefound anywhere = changepoint(sums, end, label, 1);
-    anywhere.header = pastzeros(first, sums, anywhere.header, end);
+    anywhere.header = pastname(first, pastzeros(first, sums, anywhere.header, end), end);
     fit.changepoint = anywhere.header;
     fit.changescore = anywhere.score;
     if (changepastzeros(first, label, stride, anywhere)) {

@@ -504,6 +504,13 @@ struct probetuning {
     // The header ends where the bytes change from unlike to like the row
     // below: measured, so it counts wherever it agrees.
     double headerchange = 1.0;
+    // A run of this many letters or more, ended by a zero byte, is a name
+    // in a header (layoutfit.cpp, pastname): four letters in a row are
+    // rare among a picture's bytes, and rarer still before a zero. Taking
+    // the rest of such a name into the header, an XWD file more came out
+    // right on the tuning files (its change fell two letters into the
+    // writer's name), none fewer of any kind.
+    long long namefieldletters = 4;
     // Where the bytes change hardly more clearly than not at all (by
     // headerallowance), away from where the picture's left edge shows
     // clearly in every row, the reading that ends the header at the change

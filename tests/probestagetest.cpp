@@ -2744,6 +2744,10 @@ TEST(probestagescoring, rowsfromthestartendbeforetherandombytes)
 //   as alike a cell across as a row down, and the header is a row of such
 //   cells, which held against it as rows of a divisor left over; it was
 //   read 18 x 169, the text its top row.
+// - A grainy photograph, 80 x 60 behind 111 bytes of fields that end with
+//   a writer's name and its zero byte: the name's letters are as like the
+//   picture a row below as its own bytes, and the change fell within the
+//   name; read from there, it was 79 x 61 behind 54 bytes.
 TEST(probestagescoring, behindthelinesoftextthatstarttheinput)
 {
     const struct {
@@ -2752,6 +2756,7 @@ TEST(probestagescoring, behindthelinesoftextthatstarttheinput)
     } cases[] = {
         {"photographbehindtextlines.raw", 64, 24, 193},
         {"calendarbehindtextlines.raw", 54, 56, 54},
+        {"photographbehindfieldsandname.raw", 80, 60, 111},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
