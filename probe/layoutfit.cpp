@@ -509,11 +509,12 @@ constexpr int maxseams = 64;
 // least share of them, or in all but one: each row whose window holds
 // before bytes ahead of the phase and after bytes from it, up to
 // maxprofilerows. The rows run over the header too, which a short input's
-// sample holds a good share of. The test sees the bytes from the phase
-// on, and how many of them its window holds.
+// sample holds a good share of, unless header says where it ends: rows
+// that start before it are not looked at. The test sees the bytes from the
+// phase on, and how many of them its window holds.
 template <class rowtest>
 bool rowsshow(const probesample &sampled, const layout &l, long long phase, long long before, long long after,
-              float share, rowtest test)
+              float share, rowtest test, long long header = 0)
 {
     long long rows = 0, passed = 0;
     for (int w = 0; w < sampled.count && rows < maxprofilerows; w++) {
@@ -521,6 +522,8 @@ bool rowsshow(const probesample &sampled, const layout &l, long long phase, long
         long long at = ((phase - window.offset) % l.period + l.period) % l.period;
         if (at < before)
             at += l.period;
+        if (window.offset + at < header)
+            at += (header - window.offset - at + l.period - 1) / l.period * l.period;
         for (; at + after <= window.length && rows < maxprofilerows; at += l.period) {
             rows++;
             if (test(window.bytes + at, window.length - at))
@@ -536,12 +539,15 @@ bool rowsshow(const probesample &sampled, const layout &l, long long phase, long
 // In component rows one value is the same value in the next component
 // row, where a flat edge of a colour other than grey differs from one to
 // the next.
-bool onevalue(const probesample &sampled, const layout &l, long long from, long long length)
+bool onevalue(const probesample &sampled, const layout &l, long long from, long long length, long long header)
 {
-    return rowsshow(sampled, l, from, 0, length, tuning.nearlyall, [&](const unsigned char *bytes, long long room) {
-        return std::all_of(bytes, bytes + length, [&](unsigned char b) { return b == bytes[0]; }) &&
-               (l.interleave != INTERROW || room <= l.period || bytes[l.period] == bytes[0]);
-    });
+    return rowsshow(
+        sampled, l, from, 0, length, tuning.nearlyall,
+        [&](const unsigned char *bytes, long long room) {
+            return std::all_of(bytes, bytes + length, [&](unsigned char b) { return b == bytes[0]; }) &&
+                   (l.interleave != INTERROW || room <= l.period || bytes[l.period] == bytes[0]);
+        },
+        header);
 }
 
 namespace {
@@ -566,7 +572,8 @@ bool seamshows(const probesample &sampled, const layout &l, long long phase)
 // colours lie a component row apart, so each component row is judged with
 // the two after it: a red edge before padding of zeros is zeros in its
 // green and blue rows, and stands apart all the same.
-bool standsapart(const probesample &sampled, const layout &l, long long start, long long length, float share)
+bool standsapart(const probesample &sampled, const layout &l, long long start, long long length, float share,
+                 long long header = 0)
 {
     const long long unit = l.unit();
     const int components = l.interleave == INTERROW ? 3 : 1;
@@ -580,7 +587,7 @@ bool standsapart(const probesample &sampled, const layout &l, long long start, l
             if (apart(bytes + c * l.period))
                 return true;
         return false;
-    });
+    }, header);
 }
 
 // Whether every byte of the stretch from phase first, length long, looks
@@ -906,7 +913,10 @@ bool readplan(const probesample &sampled, const layout &l, workspace &work, phas
     fit.padding = plan.padding;
     const long long pad = l.period - plan.pixelbytes;
     const long long first = (plan.start - pad + l.period) % l.period;
-    fit.paddingonevalue = plan.padding == CONSTANTPADDING && onevalue(sampled, l, first, pad);
+    // Judged on the rows below the header: a long header's bytes at the
+    // padding's place are none of it, and its rows would outnumber the
+    // picture's in a short input.
+    fit.paddingonevalue = plan.padding == CONSTANTPADDING && onevalue(sampled, l, first, pad, header);
     // The value, from the first row's padding where the sample holds it.
     const probewindow &top = sampled.windows[0];
     const long long at = firstfrom(std::max(header, top.offset), first, l.period) - top.offset;
@@ -918,8 +928,8 @@ bool readplan(const probesample &sampled, const layout &l, workspace &work, phas
     // one). Seen only where all of it is, a test pattern more came out right
     // on the tuning files, none fewer.
     fit.paddingzeros = plan.padding == ZEROPADDING && allpadding(p, l, first, pad, ZEROPADDING);
-    fit.paddingapart = (fit.paddingonevalue && standsapart(sampled, l, first, pad, tuning.apartrows)) ||
-                       (fit.paddingzeros && standsapart(sampled, l, first, pad, tuning.zeroapartrows));
+    fit.paddingapart = (fit.paddingonevalue && standsapart(sampled, l, first, pad, tuning.apartrows, header)) ||
+                       (fit.paddingzeros && standsapart(sampled, l, first, pad, tuning.zeroapartrows, header));
     return setgeometry(sampled, l, plan.pixelbytes, header, height, fit.g);
 }
 

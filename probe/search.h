@@ -463,7 +463,7 @@ long long blockheader(const zeroends &ends, long long stride, long long size);
 // Whether the bytes at phases from up to from + length of the period hold
 // one value in each row, in nearly every row of the sample: a writer pads
 // with one value, where a flat panel of a drawing has a colour of three.
-bool onevalue(const probesample &sampled, const layout &l, long long from, long long length);
+bool onevalue(const probesample &sampled, const layout &l, long long from, long long length, long long header = 0);
 
 // ---- Scoring ---------------------------------------------------------------
 

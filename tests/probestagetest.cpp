@@ -1095,18 +1095,25 @@ bytes noisypaddedcells(int width, int height, int padding)
     return data;
 }
 
+// One value behind a header longer than the picture (a photograph 100 x 31,
+// padded by 20 bytes of 0x2c, behind 6893 random bytes) holds one value in
+// every row below the header: counted over the header's rows too, which
+// outnumber the picture's, it held none, and the reading that took the
+// padding for a flat edge of the picture won.
 TEST(probestagelayout, paddingofeverykindandtheheader)
 {
     struct fitcase {
         const char *name;
         bytes data;
         int width, headerskip, rowskip;
+        bool onevalue;  // the padding holds one value other than zero
     };
     const fitcase cases[] = {
-        {"zeros", padded(301, 100, 54, 1, 0, false), 301, 54, 1},
-        {"erasedflash", padded(350, 100, 0, 2, 0xff, false), 350, 0, 2},
-        {"noise", padded(200, 100, 512, 13, 0, true), 200, 512, 13},
-        {"noise beside a busy drawing", noisypaddedcells(176, 144, 16), 176, 0, 16},
+        {"zeros", padded(301, 100, 54, 1, 0, false), 301, 54, 1, false},
+        {"erasedflash", padded(350, 100, 0, 2, 0xff, false), 350, 0, 2, true},
+        {"noise", padded(200, 100, 512, 13, 0, true), 200, 512, 13, false},
+        {"noise beside a busy drawing", noisypaddedcells(176, 144, 16), 176, 0, 16, false},
+        {"one value behind a long header", behindnoise(padded(100, 31, 0, 20, 0x2c, false), 6893), 100, 6893, 20, true},
     };
     for (const fitcase &c : cases) {
         probesample sampled = inmemory(c.data);
@@ -1118,6 +1125,7 @@ TEST(probestagelayout, paddingofeverykindandtheheader)
         EXPECT_EQ(fits[0].g.rowskip, c.rowskip) << c.name;
         EXPECT_EQ(fits[0].g.headerskip, c.headerskip) << c.name;
         EXPECT_NE(fits[0].padding, NOPADDING) << c.name;
+        EXPECT_EQ(fits[0].paddingonevalue, c.onevalue) << c.name;
     }
 }
 
