@@ -737,10 +737,20 @@ int onevaluestretches(const probesample &sampled, const phaseprofile &p, const l
 }
 
 // The header after which rows of l exactly fill the input: what its size
-// leaves, and at least as long as a text label.
+// leaves, and at least as long as a text label. The label ends with its
+// last line end, which the bytes say: a picture whose first byte is a line
+// end (a dark pixel's 10 or 13) after the label's own gives the label that
+// byte, and the rows that fill the input from it on start there, not a row
+// later.
 long long exactheader(const probesample &sampled, const layout &l, long long label)
 {
-    return firstfrom(label, sampled.size % l.stride(), l.stride());
+    const long long header = firstfrom(label, sampled.size % l.stride(), l.stride());
+    const probewindow &first = sampled.windows[0];
+    auto lineend = [&](long long at) { return first.bytes[at] == '\n' || first.bytes[at] == '\r'; };
+    if (header - label == l.stride() - 1 && first.offset == 0 && label >= 2 && label <= first.length &&
+        lineend(label - 1) && lineend(label - 2))
+        return label - 1;
+    return header;
 }
 
 // How many zeros the input holds from label on, up to as far as a

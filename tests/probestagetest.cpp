@@ -2756,6 +2756,9 @@ TEST(probestagescoring, rowsfromthestartendbeforetherandombytes)
 //   a writer's name and its zero byte: the name's letters are as like the
 //   picture a row below as its own bytes, and the change fell within the
 //   name; read from there, it was 79 x 61 behind 54 bytes.
+// - A photograph, 80 x 60 behind 274 bytes of lines, whose first byte is a
+//   line feed (a dark pixel's 10): the text seemed to end a byte later, and
+//   the rows that fill the input after it started a row later still.
 TEST(probestagescoring, behindthelinesoftextthatstarttheinput)
 {
     const struct {
@@ -2765,6 +2768,7 @@ TEST(probestagescoring, behindthelinesoftextthatstarttheinput)
         {"photographbehindtextlines.raw", 64, 24, 193},
         {"calendarbehindtextlines.raw", 54, 56, 54},
         {"photographbehindfieldsandname.raw", 80, 60, 111},
+        {"photographbehindtextlinesfromalinefeed.raw", 80, 60, 274},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
