@@ -175,7 +175,24 @@ bool unmarkedheader(const probesample &sampled, const geometry &g, const zeroend
     return ends.fill >= g.headerskip - from && edgeevidence(sampled, from, g.headerskip, stride, threshold) < 0;
 }
 
+// Whether g's header is a row or more long and its last row holds the
+// padding's one value where g's rows hold their padding.
+bool padsheaderrow(const probesample &sampled, const layoutfit &fit)
+{
+    const geometry &g = fit.g;
+    const long long stride = rowstride(g);
+    if (g.rowskip == 0 || !fit.paddingonevalue || fit.paddingvalue < 0 || g.headerskip < stride)
+        return false;
+    const long long from = g.headerskip - g.rowskip;
+    const probewindow *window = windowholding(sampled, from, g.headerskip);
+    if (window == nullptr)
+        return false;
+    const unsigned char *bytes = window->bytes + (from - window->offset);
+    return std::all_of(bytes, bytes + g.rowskip, [&](unsigned char b) { return b == fit.paddingvalue; });
+}
+
 }  // namespace
+
 
 // Whether g's pixels change most where its rows meet: the mean difference
 // of each row's first pixel from the last of the row above exceeds
@@ -249,6 +266,8 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
         score += tuning.oddpadding + (g.rowskip > tuning.longestoddpadding ? tuning.longoddpadding : 0);
     if (g.rowskip > 0 && fit.padding == NOISYPADDING)
         score += tuning.noisypaddingseen;
+    if (padsheaderrow(sampled, fit))
+        score += tuning.paddinginheader;
     // In a picture of bars alone, its rows all alike, every bar is as alike
     // down the rows as padding of one value, and the last (black, in colour
     // bars, and narrower than the others where the width leaves less)

@@ -587,6 +587,13 @@ struct probetuning {
     // no tuning file came out worse for it, and eight more with padding of
     // 0xff to whole pixels came out right.
     double constantpaddingapart = 1.0;
+    // A header a row or more long whose last row holds the padding's one
+    // value where the rows hold their padding is a row of the picture,
+    // padded as the others are: a header's fields do not end in the
+    // writer's padding. Its first row unlike the second (a photograph's top
+    // edge) had made it pass for a header. At -2 a photograph more came out
+    // right on the tuning files, none fewer; at -1 none; at -3 as at -2.
+    double paddinginheader = -2.0;
     // Widths and heights are often round (a multiple of 8), and the
     // standard video and display sizes are common. A round height settles
     // a picture's last row, unlike the row above, against trailing bytes:

@@ -2722,7 +2722,9 @@ TEST(probestagescoring, trailingrandombytesdonotendthepicture)
 // 60 x 16, each before random bytes more than a row long: the rows that
 // fill the input from its start reach a row into them, and the rows that
 // end before them were offered only behind the header that leaves them,
-// bytes into the picture (two and twelve).
+// bytes into the picture (two and twelve). And a photograph, 100 x 30
+// padded by 4 bytes of 0xff, whose top row is dark: unlike the row below,
+// it passed for a header of a row, though it ends in the rows' padding.
 TEST(probestagescoring, rowsfromthestartendbeforetherandombytes)
 {
     const struct {
@@ -2732,6 +2734,7 @@ TEST(probestagescoring, rowsfromthestartendbeforetherandombytes)
     } cases[] = {
         {"photographbeforenoise.raw", INTERPIXEL, 50, 40},
         {"photographincomponentrowsbeforenoise.raw", INTERROW, 60, 16},
+        {"photographdarktoprowpadded.raw", INTERPIXEL, 100, 30},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
