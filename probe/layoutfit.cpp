@@ -736,6 +736,93 @@ int onevaluestretches(const probesample &sampled, const phaseprofile &p, const l
     return made;
 }
 
+// Bytes of rows compared for the phases the same in every row: a few
+// hundred rows of the longest strides, every row of most pictures.
+constexpr long long steadybudget = 1 << 20;
+
+// Which phases of the period are the same a row below in every row that
+// changes somewhere (from offset from on): a writer pads each row with the
+// same bytes, where a console's black ground or a drawing's panel is
+// crossed by a line somewhere. The input's first and last rows are left
+// out, as a header or trailing bytes shorter than a row reach into them.
+// The profile leaves out rows far unlike the row below, as such bytes
+// are, which in a checkerboard or a picture of bars are the only rows that
+// change: there every phase looks as constant as padding. Returns how many
+// rows change; steady holds period flags.
+long long steadyphases(const probesample &sampled, const layout &l, long long from, probevector<unsigned char> &steady)
+{
+    const long long period = l.period, below = l.stride();
+    steady.assign(static_cast<std::size_t>(period), 1);
+    long long changing = 0;
+    const long long share = steadybudget / std::max(1, sampled.count);
+    from = std::max(from, period);
+    for (int w = 0; w < sampled.count; w++) {
+        const probewindow &window = sampled.windows[w];
+        const long long length = std::min(window.length, sampled.size - period - window.offset);
+        long long at = std::max(0LL, from - window.offset);
+        at += (period - (window.offset + at) % period) % period;
+        for (long long used = 0; at + period + below <= length && used < share; at += period, used += period) {
+            const unsigned char *row = window.bytes + at;
+            if (std::equal(row, row + period, row + below))
+                continue;
+            changing++;
+            for (long long k = 0; k < period; k++)
+                steady[static_cast<std::size_t>(k)] &= row[k] == row[k + below] ? 1 : 0;
+        }
+    }
+    return changing;
+}
+
+// The plans whose padding is exactly phases steady in every row that
+// changes: the longest run of them, and where that run takes in the phase
+// rows start at behind no header but the label (a console's black left
+// margin, as steady as the padding before it), its part before that phase.
+// Only where the run holds one value in nearly every row, as a writer
+// pads; the priors weigh these against the readings the profile favours.
+// Returns how many.
+int steadyplans(const probesample &sampled, const layout &l, long long label, rowplan plans[maxsplits])
+{
+    const long long period = l.period;
+    probevector<unsigned char> steady;
+    if (steadyphases(sampled, l, label, steady) < tuning.steadyrows)
+        return 0;
+    auto at = [&](long long k) { return steady[static_cast<std::size_t>(k % period)] != 0; };
+    long long from = 0;
+    while (from < period && at(from))
+        from++;
+    if (from == period)
+        return 0;
+    long long first = 0, longest = 0;
+    for (long long k = from + 1; k < from + period; k++) {
+        if (!at(k) || at(k - 1))
+            continue;
+        long long length = 1;
+        while (at(k + length))
+            length++;
+        if (length > longest) {
+            first = k % period;
+            longest = length;
+        }
+    }
+    const long long rowstart = label % period;
+    const long long intostart = (rowstart - first + period) % period;
+    int made = 0;
+    for (const long long length : {longest, intostart > 0 && intostart < longest ? intostart : 0LL}) {
+        if (length < 1 || length > maxpadding || period - length < minwidth * l.unit() ||
+            (period - length) % l.unit() != 0 || !onevalue(sampled, l, first, length))
+            continue;
+        const probewindow &top = sampled.windows[0];
+        const long long byte = firstfrom(std::max(label, top.offset), first, period) - top.offset;
+        rowplan &steadyplan = plans[made++];
+        steadyplan = {};
+        steadyplan.padding = byte < top.length && top.bytes[byte] == 0 ? ZEROPADDING : CONSTANTPADDING;
+        steadyplan.pixelbytes = period - length;
+        steadyplan.start = (first + length) % period;
+        steadyplan.startknown = true;
+    }
+    return made;
+}
+
 // The header after which rows of l exactly fill the input: what its size
 // leaves, and at least as long as a text label. The label ends with its
 // last line end, which the bytes say: a picture whose first byte is a line
@@ -952,18 +1039,23 @@ int fitlayout(const probesample &sampled, const layout &l, long long label, work
         return 0;
     int count = 0;
 
-    phaseprofile p;
+    phaseprofile p = {};
     rowplan plan;
-    if (profilephases(sampled, l, work, label, p) && planrow(p, l, work, false, plan)) {
+    const bool profiled = profilephases(sampled, l, work, label, p);
+    // findheader and findheight read only the profile's typical
+    // difference, which this copy keeps where the first reading profiles
+    // the rows again past a long header.
+    phaseprofile first = p;
+    // Where every phase is as constant as padding, no plan of the profile
+    // places any, and the steady phases are the padding's.
+    rowplan steady[maxsplits];
+    const int steadycount = profiled ? steadyplans(sampled, l, label, steady) : 0;
+    if (profiled && planrow(p, l, work, false, plan)) {
         // The same bytes read with constant padding, where the reading the
         // bytes favour took a constant edge for picture.
         rowplan constant;
         bool constantseen = plan.padding == NOPADDING && planrow(p, l, work, true, constant) &&
                             constant.padding == CONSTANTPADDING;
-        // findheader and findheight read only the profile's typical
-        // difference, which this copy keeps where the first reading
-        // profiles the rows again past a long header.
-        phaseprofile first = p;
         rowplan splits[maxsplits];
         // In a picture of bars alone, every bar is as constant as padding
         // and ends where the next begins: padding found between seams there
@@ -1009,6 +1101,15 @@ int fitlayout(const probesample &sampled, const layout &l, long long label, work
                 count++;
         }
     }
+
+    // Padding of a value other than zero only where it stands apart from
+    // the picture on both sides: a frame of one colour round a picture is
+    // as steady, its sides meeting where one row ends and the next starts.
+    // A console's black ground runs into zeros however they pad it.
+    for (int s = 0; s < steadycount; s++)
+        if (readplan(sampled, l, work, first, steady[s], false, label, fits[count]) &&
+            (fits[count].padding == ZEROPADDING || fits[count].paddingapart))
+            count++;
 
     // The exact fit: rows of whole pixels and no more padding than they
     // need, as many as the input holds after the header that its size

@@ -323,10 +323,12 @@ struct layoutfit {
 // as padding; that padding cut where a flat edge of another value meets
 // it; padding of one value that stands apart from the picture elsewhere in
 // the row; the padding after a standard width within a flat right edge;
+// padding exactly where the bytes are the same a row below in every row
+// that changes, and that cut where rows start behind no header;
 // the exact fit (no padding but what whole pixels need, the header that
 // the input's size leaves), and beside it the round width its padding
 // may leave. Returns how many readings.
-inline constexpr int maxfits = 10;
+inline constexpr int maxfits = 12;
 int fitlayout(const probesample &sampled, const layout &l, long long label, workspace &work, layoutfit fits[maxfits]);
 
 // The first offset from label on that stands at phase of period: a header

@@ -318,6 +318,12 @@ struct probetuning {
     // A profiled row that differs from the row below this many times as much
     // as the median row (plus 8) is header or trailing bytes, left out.
     float outlierrow = 3;
+    // Padding is read as the phases the same in every row that changes
+    // only where this many rows change: in fewer, a picture's own columns
+    // that stay the same are as steady. A picture of bars in three bands
+    // of rows changes in two rows only, where the bands meet: at 8 such a
+    // picture on the tuning files lost its padding; at 1 they read as at 2.
+    long long steadyrows = 2;
     // The left edge of a picture shows when its seam is this many times the
     // typical one (plus 1).
     float leftedge = 1.5f;

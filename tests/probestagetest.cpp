@@ -1300,6 +1300,57 @@ TEST(probestagelayout, astandardwidthwhereaflatedgerunsintothepadding)
     EXPECT_TRUE(readswithpadding(whiteedge, 320, 24, 200, false));
 }
 
+// Padding that is exactly the bytes the same a row below in every row
+// that changes. A console whose lines reach its right edge in some rows,
+// behind a black left margin of four pixels, padded with zeros to a pitch
+// of 928: the zeros run on into the margin, and rows start where the
+// input does, not past the margin. Bars in three bands of rows, padded
+// with 0xff to a pitch of 2048: the rows change only where the bands
+// meet, which the profile leaves out as unlike the rows about them, so
+// every byte is as constant as padding there.
+TEST(probestagelayout, paddingexactlywhatissteadyineveryrow)
+{
+    struct steadycase {
+        const char *name;
+        bytes data;
+        int width, padding, height;
+    };
+    auto padrows = [](const bytes &rgb, int width, int padding, unsigned char value) {
+        bytes data;
+        for (std::size_t k = 0; k < rgb.size(); k += 3 * static_cast<std::size_t>(width)) {
+            data.insert(data.end(), rgb.begin() + static_cast<long>(k), rgb.begin() + static_cast<long>(k) + 3 * width);
+            data.insert(data.end(), static_cast<std::size_t>(padding), value);
+        }
+        return data;
+    };
+    std::minstd_rand random(5);
+    bytes screen(3 * 299 * 290, 0);
+    for (int y = 0; y < 290; y++)
+        for (int x = 4; x < (y % 36 < 12 ? 299 : 150) && y % 12 < 9; x++)
+            if (random() % 2 == 0)
+                std::fill_n(screen.begin() + 3 * (y * 299 + x), 3, 255);
+    bytes bars(3 * 480 * 320);
+    for (int y = 0; y < 320; y++)
+        for (int x = 0; x < 480; x++)
+            for (int c = 0; c < 3; c++)
+                bars[static_cast<std::size_t>(3 * (y * 480 + x) + c)] =
+                    static_cast<unsigned char>((x / 60 + c) % 3 == 0 ? 40 + 60 * (y / 110) : 200 - 30 * (x / 60));
+    const steadycase cases[] = {
+        {"console behind a black margin", padrows(screen, 299, 31, 0), 299, 31, 290},
+        {"bars in bands of rows", padrows(bars, 480, 608, 0xff), 480, 608, 320},
+    };
+    for (const steadycase &c : cases) {
+        probesample sampled = inmemory(c.data);
+        workspace work = makeworkspace(laststrideof(sampled));
+        layoutfit fits[maxfits];
+        const int count = fitlayout(sampled, {INTERPIXEL, 3LL * c.width + c.padding}, 0, work, fits);
+        EXPECT_TRUE(std::any_of(fits, fits + count, [&](const layoutfit &fit) {
+            return fit.g.width == c.width && fit.g.rowskip == c.padding && fit.g.height == c.height &&
+                   fit.g.headerskip == 0;
+        })) << c.name;
+    }
+}
+
 // A small drawing of flat bands, a narrow one blinking from one grey to
 // another row by row, sixteen rows padded with zeros and zeros after the last: the
 // rows are more alike than not, the last unlike the zeros below it, so the
