@@ -665,6 +665,50 @@ void dropunclearturned(readinglist &list, const dip *strides, int found)
     list.count = kept;
 }
 
+// Whether the last row of g takes in, a pixel or more but under a row of
+// them, the first bytes of the fill the input ends with, where neither the
+// bytes a row above them nor the rest of the last row holds the fill's
+// value: the fill runs on from where the picture ends, and rows moved on
+// into it take the picture's first bytes for header. A picture whose own
+// last pixels are the fill's value (a black ground before zeros, cells of
+// two values) has that value above them or beside them too; a byte or two
+// of it is a pure colour's zero component. The header must be as long as
+// the bytes taken, or no reading starts that much sooner.
+bool fillinlastrow(const probesample &sampled, const geometry &g, const zeroends &ends)
+{
+    const long long stride = rowstride(g);
+    const long long taken = ends.fill - g.trailing;
+    const long long from = sampled.size - ends.fill;
+    const long long end = sampled.size - g.trailing;
+    if (sampled.streamcut || taken < layoutof(g).unit() * 3 || taken >= stride || taken > g.headerskip)
+        return false;
+    const probewindow *window = windowholding(sampled, from - stride, end);
+    if (window == nullptr)
+        return false;
+    const unsigned char *bytes = window->bytes - window->offset;
+    const unsigned char value = bytes[from];
+    for (long long at = from; at < end; at++)
+        if (bytes[at - stride] == value)
+            return false;
+    for (long long at = end - stride; at < from; at++)
+        if (bytes[at] == value)
+            return false;
+    return true;
+}
+
+// Whether the list holds the reading of the same rows that starts taken
+// bytes sooner and leaves the whole fill after them.
+bool holdsearliertwin(const readinglist &list, const geometry &g, long long taken)
+{
+    for (int i = 0; i < list.count; i++) {
+        const geometry &twin = list.readings[i].fit.g;
+        if (twin.interleave == g.interleave && twin.width == g.width && twin.height == g.height &&
+            twin.rowskip == g.rowskip && twin.headerskip == g.headerskip - taken && twin.trailing == g.trailing + taken)
+            return true;
+    }
+    return false;
+}
+
 // Scores every reading, best first; false when even the best is no picture.
 // Smoothness is judged on the picture's part of the sample (past any text
 // label), the priors on the whole input. The first found of the strides
@@ -731,6 +775,13 @@ bool rankreadings(const probesample &sampled, const probesample &picture, double
         // (findboard), in the layout whose squares they are.
         if (atboard(r.fit.g, board))
             r.score += tuning.squarechecks;
+        // Rows moved on into the fill at the input's end, where the reading
+        // that leaves all of it after them is offered too: the header of
+        // a length no format writes is the picture's first bytes.
+        const long long taken = ends.fill - r.fit.g.trailing;
+        if (!formatheadersize(r.fit.g.headerskip) && fillinlastrow(sampled, r.fit.g, ends) &&
+            holdsearliertwin(list, r.fit.g, taken))
+            r.score += tuning.fillinlastrow;
         best = std::max(best, r.score);
     }
     // The raw score of a reading: its share of the belief among all

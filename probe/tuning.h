@@ -817,6 +817,21 @@ struct probetuning {
     // -1.5 a picture fewer came out right on the tuning files than at -3;
     // at -5 as many.
     double wholerowsbelow = -3.0;
+    // A header is short and unlike the picture, and the fill an input ends
+    // with starts where the picture does: a reading whose last row takes
+    // in a pixel or more of the fill, where neither the rest of that row
+    // nor the row above holds the fill's value, behind a header of a length
+    // no format writes, is less likely than the reading of the same rows a
+    // few bytes sooner that leaves all of the fill after them, when that
+    // one is offered (geometrysearch.cpp). Without it, the exact fit's
+    // prior took a photograph's pale corner for a header 12 bytes long and
+    // a checkerboard's first 38 bytes for more of its header. At -0.75 and
+    // -1.5 those two came out right on the tuning files, none fewer; at -3
+    // a photograph behind 205 bytes lost 12 of them to its rows; without the
+    // twin, the header's length or the rest of the last row asked, a
+    // fractal carpet's, a cellular pattern's and a photograph's last black
+    // or white pixels were taken for fill, one to seventeen files fewer.
+    double fillinlastrow = -1.5;
     // A header of zeros (at least zeroheaderbytes of them) ends where they
     // do: a header that runs fewer than zeroheaderbytes on takes the
     // picture's first bytes for its own. A photograph of the tuning files

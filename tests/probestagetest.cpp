@@ -2647,6 +2647,14 @@ TEST(probestagescoring, fillafterthepictureisnotaheader)
         EXPECT_EQ(g.headerskip, 0) << c.fill;
         EXPECT_EQ(g.trailing, c.fill) << c.fill;
     }
+    // A photograph 36 x 16 whose first pixels are a pale corner, unlike
+    // the row below as a header's bytes are, before 63 zeros: the rows
+    // moved on four pixels, into the zeros, fit the input no worse, and
+    // took the corner for a header 12 bytes long.
+    const geometry corner = firstreading(testdata("palecornerbeforezeros.raw"));
+    EXPECT_EQ(corner.width, 36);
+    EXPECT_EQ(corner.height, 16);
+    EXPECT_EQ(corner.headerskip, 0);
 }
 
 // A short picture behind a header of zeros many rows long, not whole rows
