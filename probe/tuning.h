@@ -722,7 +722,8 @@ struct probetuning {
     // pictures, and white ones (a picture laid on a white page; in
     // component rows, a right band and the next row's left band read as
     // padding of 0xff between narrower rows: a photograph so pillarboxed
-    // more came out right on the tuning files, none fewer): the reading that leaves them as wide as each other, each
+    // more came out right on the tuning files, none fewer): the reading
+    // that leaves them as wide as each other, each
     // at least sidebandwidth pixels, is likelier than one that takes part
     // of the right band for picture or for padding of zeros, which it
     // looks just like. A band counts from sidebandwidth pixels and a
