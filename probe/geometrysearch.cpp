@@ -717,7 +717,7 @@ bool holdsearliertwin(const readinglist &list, const geometry &g, long long take
 // all.
 bool rankreadings(const probesample &sampled, const probesample &picture, double random, const dip *strides, int found,
                   const pixelsseen &pixels, const zeroends &ends, long long rule, const checkerboard &board,
-                  readinglist &list)
+                  long long cells, readinglist &list)
 {
     const dip &first = strides[0];
     long long reach = 0;
@@ -782,6 +782,12 @@ bool rankreadings(const probesample &sampled, const probesample &picture, double
         if (!formatheadersize(r.fit.g.headerskip) && fillinlastrow(sampled, r.fit.g, ends) &&
             holdsearliertwin(list, r.fit.g, taken))
             r.score += tuning.fillinlastrow;
+        // The row of the cells that the stride found repeats across it
+        // (rowofcells), in either layout: a row's three component rows
+        // are as alike as three cells, and meet the next row's as cells
+        // do, and which they are is the pixels' to say.
+        if (cells > 0 && rowstride(r.fit.g) == cells)
+            r.score += tuning.rowofcells;
         best = std::max(best, r.score);
     }
     // The raw score of a reading: its share of the belief among all
@@ -793,8 +799,14 @@ bool rankreadings(const probesample &sampled, const probesample &picture, double
         sum += std::exp(list.readings[i].score - best);
     const reading *likeliest = std::max_element(list.readings, list.readings + list.count,
                                                 [](const reading &a, const reading &b) { return a.score < b.score; });
-    double structure = std::min(1.0, first.depth / tuning.cleardip) *
-                       (repeatingpicture(strides, found, likeliest->fit.g) ? tuning.repeatingbelief : 1.0);
+    // The row of cells (rowofcells) is such a picture too: it repeats a
+    // cell on. Not in component rows three to the row: they are as alike
+    // as the rows of any picture.
+    const geometry &likely = likeliest->fit.g;
+    const bool components = likely.interleave == INTERROW && 3 * first.lag == cells;
+    const bool repeating =
+        repeatingpicture(strides, found, likely) || (cells > 0 && rowstride(likely) == cells && !components);
+    double structure = std::min(1.0, first.depth / tuning.cleardip) * (repeating ? tuning.repeatingbelief : 1.0);
     for (int i = 0; i < list.count; i++) {
         geometry &g = list.readings[i].fit.g;
         g.score = structure * std::exp(list.readings[i].score - best) / sum;
@@ -928,7 +940,14 @@ const checkerboard board = findboard(whole, sampled, label, ends, strides, found
     if (board.stride > 0)
         readboard(whole, label, board, ends, laststride, work, list);
     readturnedstandards(whole, label, strides, stridecount, found, laststride, work, list);
-    if (!rankreadings(whole, sampled, random, strides, found, pixels, ends, rule, board, list))
+    // Where the first stride is a cell that the picture's rows repeat
+    // across, the row of those cells is read as any stride found is.
+    const long long cells = found > 0 ? rowofcells(sampled, strides[0].lag) : 0;
+    if (cells > 0 && cells <= laststride) {
+        const dip row = {cells, strides[0].depth};
+        readstrides(whole, label, &row, 1, laststride, ends, work, list);
+    }
+    if (!rankreadings(whole, sampled, random, strides, found, pixels, ends, rule, board, cells, list))
         return 0;
     int kept = 0;
     for (int i = 0; i < list.count && kept < maxcandidates; i++)

@@ -227,6 +227,19 @@ int findstrides(const probesample &sampled, long long laststride, double random,
 // makes one too.
 dip faintroot(const probesample &sampled, const dip &stride, workspace &work);
 
+// A picture whose rows repeat a cell across them (a calendar's week of
+// days, tiles side by side) is most alike a cell on, and the stride found
+// can be the cell: read so, each row of the picture is laid out as some
+// rows of one cell each, and where the cells of a row meet, the last cell
+// of one row is compared with the first of the next, much less alike. The
+// bytes a cell apart then differ in one stretch of a cell's length every
+// row, and little elsewhere; rows of pictures of their own width show no
+// such stretch. The row of cells (a multiple of cell up to
+// tuning.maxcellsinrow) where they do, the fewest cells first; 0 where
+// none, where the cell read as rows is wider than tall, or where its rows
+// repeat themselves along them (a checkerboard's squares).
+long long rowofcells(const probesample &sampled, long long cell);
+
 // The two values that nearly all of the sample's bytes take (a picture of
 // black and white cells), the lower first; false where no two values take
 // tuning.twovaluedshare of them.

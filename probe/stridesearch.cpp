@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "search.h"
 
@@ -624,4 +625,136 @@ long long driftedrulerow(const probesample &sampled, const long long *strides, i
             }
     }
     return row;
+}
+
+namespace {
+
+// The difference of each byte of the sample from the byte lag on, where
+// the window holds both, by the window.
+struct lagdiffs {
+    const probewindow *window;
+    probevector<unsigned char> diff;
+};
+
+probevector<lagdiffs> differencesat(const probesample &sampled, long long lag)
+{
+    probevector<lagdiffs> all;
+    for (int w = 0; w < sampled.count; w++) {
+        const probewindow &window = sampled.windows[w];
+        if (window.length <= lag)
+            continue;
+        lagdiffs d = {&window, probevector<unsigned char>(static_cast<std::size_t>(window.length - lag))};
+        for (long long at = 0; at + lag < window.length; at++)
+            d.diff[static_cast<std::size_t>(at)] =
+                static_cast<unsigned char>(std::abs(window.bytes[at] - window.bytes[at + lag]));
+        all.push_back(std::move(d));
+    }
+    return all;
+}
+
+// Whether the bytes repeat along a row of cell bytes (a checkerboard's
+// squares): some lag of whole pixels, from two pixels to half the row
+// (up to tuning.alongrowlags bytes), at which nearly every byte
+// (tuning.alongrowalike) is the one that far on, and more of them than a
+// pixel on. Asked of the first window's first tuning.alongrowbytes.
+bool repeatsalongrow(const probesample &sampled, long long cell)
+{
+    const probewindow &window = sampled.windows[0];
+    const long long end = std::min(window.length, tuning.alongrowbytes);
+    auto alike = [&](long long lag) {
+        long long same = 0;
+        for (long long at = 0; at + lag < end; at++)
+            same += window.bytes[at] == window.bytes[at + lag] ? 1 : 0;
+        return end > lag ? static_cast<double>(same) / static_cast<double>(end - lag) : 0.0;
+    };
+    const double pixelon = alike(3);
+    for (long long lag = 6; lag <= std::min(cell / 2, tuning.alongrowlags); lag += 3) {
+        const double share = alike(lag);
+        if (share >= tuning.alongrowalike && share > pixelon)
+            return true;
+    }
+    return false;
+}
+
+// Whether the differences a cell apart, laid in rows of stride bytes (by
+// where they stand in the input), stand out in one stretch of a cell's
+// length: clearly more than elsewhere in the row (tuning.cellseam), than
+// in the cells either side of it (tuning.cellseamalone), and so in most
+// of the rows one by one (tuning.cellseamrows), not in a few rows that
+// change (bands of bars).
+bool cellseam(const probevector<lagdiffs> &diffs, long long cell, long long stride)
+{
+    const std::size_t width = static_cast<std::size_t>(stride);
+    probevector<double> sums(width, 0.0);
+    probevector<long long> counts(width, 0);
+    for (const lagdiffs &d : diffs) {
+        long long at = d.window->offset % stride;
+        for (unsigned char v : d.diff) {
+            sums[static_cast<std::size_t>(at)] += v;
+            counts[static_cast<std::size_t>(at)]++;
+            at = at + 1 == stride ? 0 : at + 1;
+        }
+    }
+    probevector<double> mean(width + static_cast<std::size_t>(cell), 0.0);
+    double total = 0;
+    for (std::size_t r = 0; r < width; r++) {
+        mean[r] = counts[r] > 0 ? sums[r] / static_cast<double>(counts[r]) : 0;
+        total += mean[r];
+    }
+    for (std::size_t r = 0; r < static_cast<std::size_t>(cell); r++)
+        mean[width + r] = mean[r];
+    // The mean over the cell's length starting at each place in the row.
+    probevector<double> stretch(width, 0.0);
+    double running = 0;
+    for (std::size_t r = 0; r < static_cast<std::size_t>(cell); r++)
+        running += mean[r];
+    for (std::size_t r = 0; r < width; r++) {
+        stretch[r] = running / static_cast<double>(cell);
+        running += mean[r + static_cast<std::size_t>(cell)] - mean[r];
+    }
+    const std::size_t seam = static_cast<std::size_t>(std::max_element(stretch.begin(), stretch.end()) - stretch.begin());
+    const double high = stretch[seam];
+    const double rest = (total - high * static_cast<double>(cell)) / static_cast<double>(stride - cell);
+    const double beside = std::max(stretch[(seam + width - static_cast<std::size_t>(cell)) % width],
+                                   stretch[(seam + static_cast<std::size_t>(cell)) % width]);
+    if (high <= 0 || high < tuning.cellseam * rest || high < tuning.cellseamalone * beside)
+        return false;
+    // Row by row: the whole rows each window holds.
+    long long rows = 0, seamed = 0;
+    for (const lagdiffs &d : diffs) {
+        const long long length = static_cast<long long>(d.diff.size());
+        for (long long start = (stride - d.window->offset % stride) % stride; start + stride <= length; start += stride) {
+            double inseam = 0, elsewhere = 0;
+            for (long long k = 0; k < stride; k++) {
+                const long long place = (d.window->offset + start + k) % stride;
+                const bool in = (place - static_cast<long long>(seam) + stride) % stride < cell;
+                (in ? inseam : elsewhere) += d.diff[static_cast<std::size_t>(start + k)];
+            }
+            rows++;
+            seamed += inseam / static_cast<double>(cell) > tuning.cellseamrow * elsewhere / static_cast<double>(stride - cell)
+                          ? 1
+                          : 0;
+        }
+    }
+    return rows > 0 && static_cast<double>(seamed) >= tuning.cellseamrows * static_cast<double>(rows);
+}
+
+}  // namespace
+
+long long rowofcells(const probesample &sampled, long long cell)
+{
+    if (cell < minstride || sampled.size / cell < cell / 3 || repeatsalongrow(sampled, cell))
+        return 0;
+    const probevector<lagdiffs> diffs = differencesat(sampled, cell);
+    long long bytes = 0;
+    for (const lagdiffs &d : diffs)
+        bytes += static_cast<long long>(d.diff.size());
+    for (long long cells = 2; cells <= tuning.maxcellsinrow; cells++) {
+        const long long stride = cells * cell;
+        if (stride > maxstride || stride * tuning.cellseamfewestrows > bytes)
+            break;
+        if (cellseam(diffs, cell, stride))
+            return stride;
+    }
+    return 0;
 }

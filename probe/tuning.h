@@ -997,6 +997,40 @@ struct probetuning {
     long long fewestsquares = 4;
     long long checkrepeats = 4;
     double squarechecks = 5.0;
+    // A row of cells read at the cell (rowofcells, stridesearch.cpp): the
+    // bytes a cell apart differ in one stretch a cell long where a row's
+    // last cell meets the next row's first, at least cellseam times as
+    // much as elsewhere in the row and cellseamalone times as much as in
+    // the cells either side, and so (by cellseamrow) in at least
+    // cellseamrows of the rows, of which there must be cellseamfewestrows;
+    // a row of up to maxcellsinrow cells. On the tuning files a calendar's
+    // week (903 x 33 read at its 129-pixel cell) showed 14 and 5.4, tiles
+    // three to a row (48 x 16) stood out without limit, a rainbow three
+    // times across (88 x 32) 13 and 6.6, each in more than half of its
+    // rows, while pictures of their own width whose stretch stood out 8
+    // times showed 1.1 to 2.7 beside it; bands of bars, whose rows change
+    // in few places, pass the first two and not the third. A checkerboard
+    // repeats along its rows as well, and its squares' rows meet as cells
+    // do: where some lag of whole pixels up to alongrowlags bytes (squares
+    // up to 128 pixels) has alongrowalike of the first alongrowbytes
+    // alike, more than a pixel on, the cell is taken for the row.
+    double cellseam = 8.0;
+    double cellseamalone = 4.0;
+    double cellseamrow = 2.0;
+    double cellseamrows = 0.5;
+    long long cellseamfewestrows = 8;
+    long long maxcellsinrow = 64;
+    double alongrowalike = 0.95;
+    long long alongrowlags = 768;
+    long long alongrowbytes = 1 << 16;
+    // The reading at the row of cells: the smoothness and the priors
+    // favour the cell, its rows many times more alike than the picture's
+    // and its shape the squarer. At 5, as for a checkerboard's squares,
+    // the tiles and the rainbow came out right on the tuning files and
+    // the week (a strip 27 times wider than tall, four times as rough as
+    // its cell read as rows) came second; at 6.5 it came first, and no
+    // tuning file more changed.
+    double rowofcells = 6.5;
 };
 
 inline constexpr probetuning tuning;

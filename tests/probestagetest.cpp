@@ -2080,6 +2080,9 @@ TEST(probestagescoring, awindowisnotgreyinthewronglayout)
 //   12 random bytes: each row's right band and the next one's left band
 //   read as padding of 0xff between rows 30 wide, as black bands of one
 //   width at the sides were not.
+// - A diagram, 32 x 16 in component rows, 227 bytes after them: its three
+//   component rows are as alike as a row's three tiles, and meet the next
+//   row's as tiles do; the row of them read as pixels was put first.
 TEST(probestagescoring, drawingsandpatternsreadastheywerewritten)
 {
     const struct {
@@ -2111,6 +2114,7 @@ TEST(probestagescoring, drawingsandpatternsreadastheywerewritten)
         {"letterboxbehindfields.raw", INTERROW, 48, 24, 27, 0},
         {"greyphotographpaddedwithff.raw", INTERPIXEL, 73, 32, 0, 37},
         {"whitepillarboxincomponentrows.raw", INTERROW, 36, 32, 12, 0},
+        {"diagramincomponentrows.raw", INTERROW, 32, 16, 0, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -2212,6 +2216,65 @@ TEST(probestagestrides, rulerowsbywhatthebytesabovetell)
     };
     for (const auto &c : cases)
         EXPECT_EQ(rulerowstride(inmemory(c.data), c.stride), c.row) << c.name;
+}
+
+// A picture of count tiles side by side, each the same tile of width
+// pixels, its rows in turn.
+bytes tiledacross(const bytes &tile, int width, int height, int count)
+{
+    bytes out;
+    const std::size_t row = static_cast<std::size_t>(3 * width);
+    for (std::size_t at = 0; at < static_cast<std::size_t>(height) * row; at += row)
+        for (int k = 0; k < count; k++)
+            out.insert(out.end(), tile.begin() + static_cast<std::ptrdiff_t>(at),
+                       tile.begin() + static_cast<std::ptrdiff_t>(at + row));
+    return out;
+}
+
+// A row of tiles side by side (a calendar's week of days, a pattern's
+// tiles three across) read at one tile is many rows of a tile each, and
+// the bytes a tile apart differ only where one row's last tile meets the
+// next row's first: the row of tiles is told by that. A photograph at its
+// own row, a checkerboard (whose squares repeat along its rows as well)
+// and bands of bars (whose rows change in few places) show no such row.
+TEST(probestagestrides, arowoftilestoldwheretheymeet)
+{
+    const struct {
+        const char *name;
+        bytes data;
+        long long cell, row;
+    } cases[] = {
+        {"triangles three across", tiledacross(triangle(16, 48), 16, 48, 3), 48, 144},
+        {"cells seven across", tiledacross(cells(40, 30, 0, 4), 40, 30, 7), 120, 840},
+        {"photograph", picture(60, 150, 2), 180, 0},
+        {"checkerboard", greycheckerboard(64, 150, 4), 192, 0},
+        {"bands", bands(60, 150, 30), 180, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(rowofcells(inmemory(c.data), c.cell), c.row) << c.name;
+}
+
+// Such rows read at one tile are the smoother by far, and the squarer:
+// triangles three across (48 x 16) were read 16 x 48, a week of cells 280
+// x 30 as 40 x 210.
+TEST(probestagescoring, arowoftilesreadatitsrow)
+{
+    const struct {
+        const char *name;
+        bytes data;
+        int width, height;
+    } cases[] = {
+        {"triangles three across", tiledacross(triangle(16, 16), 16, 16, 3), 48, 16},
+        {"cells seven across", tiledacross(cells(40, 30, 0, 4), 40, 30, 7), 280, 30},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const geometry g = firstreading(c.data);
+        EXPECT_EQ(g.interleave, INTERPIXEL);
+        EXPECT_EQ(g.width, c.width);
+        EXPECT_EQ(g.height, c.height);
+        EXPECT_EQ(g.headerskip, 0);
+    }
 }
 
 // Grey pixels of two values are three bytes alike from where each pixel
@@ -2599,7 +2662,9 @@ TEST(probestagescoring, arepeatingpictureisnotalongstrip)
 
 // Tiles of a photograph, six across: read six times as tall and a sixth
 // as wide, the bytes make as smooth a picture, so the line claims no more
-// than the priors can tell. A photograph that does not repeat is surer.
+// than the priors can tell. A photograph that does not repeat is surer,
+// and so are component rows, though a row's three are as alike as three
+// tiles.
 TEST(probestagescoring, arepeatingpicturelineclaimsless)
 {
     const int tile = 16, across = 6, height = 24;
@@ -2612,6 +2677,9 @@ TEST(probestagescoring, arepeatingpicturelineclaimsless)
     ASSERT_GE(findgeometries(inmemory(tiles), candidates), 1);
     EXPECT_LE(candidates[0].score, tuning.repeatingbelief);
     ASSERT_GE(findgeometries(inmemory(picture(tile * across, height, 5)), candidates), 1);
+    EXPECT_GT(candidates[0].score, tuning.repeatingbelief);
+    ASSERT_GE(findgeometries(inmemory(testdata("diagramincomponentrows.raw")), candidates), 1);
+    EXPECT_EQ(candidates[0].interleave, INTERROW);
     EXPECT_GT(candidates[0].score, tuning.repeatingbelief);
 }
 
