@@ -630,24 +630,47 @@ long long driftedrulerow(const probesample &sampled, const long long *strides, i
 namespace {
 
 // The difference of each byte of the sample from the byte lag on, where
-// the window holds both, by the window.
+// the window holds both, in stretches that start at offset in the input:
+// each window whole where they come to tuning.cellseambytes at most, else
+// that many in tuning.cellseamstretches stretches spread evenly over them,
+// as each row of cells tried is a pass over them all.
 struct lagdiffs {
-    const probewindow *window;
+    long long offset;
     probevector<unsigned char> diff;
 };
 
+lagdiffs differencesfrom(const probewindow &window, long long from, long long length, long long lag)
+{
+    lagdiffs d = {window.offset + from, probevector<unsigned char>(static_cast<std::size_t>(length))};
+    for (long long at = 0; at < length; at++)
+        d.diff[static_cast<std::size_t>(at)] =
+            static_cast<unsigned char>(std::abs(window.bytes[from + at] - window.bytes[from + at + lag]));
+    return d;
+}
+
 probevector<lagdiffs> differencesat(const probesample &sampled, long long lag)
 {
+    long long usable = 0;
+    for (int w = 0; w < sampled.count; w++)
+        usable += std::max(0LL, sampled.windows[w].length - lag);
+    const long long budget = tuning.cellseambytes, stretches = tuning.cellseamstretches;
     probevector<lagdiffs> all;
+    long long first = 0;  // the usable bytes of the windows before this one
     for (int w = 0; w < sampled.count; w++) {
         const probewindow &window = sampled.windows[w];
-        if (window.length <= lag)
+        const long long length = window.length - lag;
+        if (length <= 0)
             continue;
-        lagdiffs d = {&window, probevector<unsigned char>(static_cast<std::size_t>(window.length - lag))};
-        for (long long at = 0; at + lag < window.length; at++)
-            d.diff[static_cast<std::size_t>(at)] =
-                static_cast<unsigned char>(std::abs(window.bytes[at] - window.bytes[at + lag]));
-        all.push_back(std::move(d));
+        if (usable <= budget)
+            all.push_back(differencesfrom(window, 0, length, lag));
+        // Else the stretches that start in this window, at even steps
+        // over all the usable bytes, each cut at the window's end.
+        for (long long k = 0; usable > budget && k < stretches; k++) {
+            const long long at = usable / stretches * k;
+            if (at >= first && at < first + length)
+                all.push_back(differencesfrom(window, at - first, std::min(budget / stretches, first + length - at), lag));
+        }
+        first += length;
     }
     return all;
 }
@@ -685,10 +708,10 @@ bool repeatsalongrow(const probesample &sampled, long long cell)
 bool cellseam(const probevector<lagdiffs> &diffs, long long cell, long long stride)
 {
     const std::size_t width = static_cast<std::size_t>(stride);
-    probevector<double> sums(width, 0.0);
+    probevector<unsigned long long> sums(width, 0);
     probevector<long long> counts(width, 0);
     for (const lagdiffs &d : diffs) {
-        long long at = d.window->offset % stride;
+        long long at = d.offset % stride;
         for (unsigned char v : d.diff) {
             sums[static_cast<std::size_t>(at)] += v;
             counts[static_cast<std::size_t>(at)]++;
@@ -698,7 +721,7 @@ bool cellseam(const probevector<lagdiffs> &diffs, long long cell, long long stri
     probevector<double> mean(width + static_cast<std::size_t>(cell), 0.0);
     double total = 0;
     for (std::size_t r = 0; r < width; r++) {
-        mean[r] = counts[r] > 0 ? sums[r] / static_cast<double>(counts[r]) : 0;
+        mean[r] = counts[r] > 0 ? static_cast<double>(sums[r]) / static_cast<double>(counts[r]) : 0;
         total += mean[r];
     }
     for (std::size_t r = 0; r < static_cast<std::size_t>(cell); r++)
@@ -720,15 +743,18 @@ bool cellseam(const probevector<lagdiffs> &diffs, long long cell, long long stri
     if (high <= 0 || high < tuning.cellseam * rest || high < tuning.cellseamalone * beside)
         return false;
     // Row by row: the whole rows each window holds.
+    probevector<unsigned char> inseamat(width, 0);
+    for (long long r = 0; r < cell; r++)
+        inseamat[(seam + static_cast<std::size_t>(r)) % width] = 1;
     long long rows = 0, seamed = 0;
     for (const lagdiffs &d : diffs) {
         const long long length = static_cast<long long>(d.diff.size());
-        for (long long start = (stride - d.window->offset % stride) % stride; start + stride <= length; start += stride) {
+        for (long long start = (stride - d.offset % stride) % stride; start + stride <= length; start += stride) {
             double inseam = 0, elsewhere = 0;
+            std::size_t place = static_cast<std::size_t>((d.offset + start) % stride);
             for (long long k = 0; k < stride; k++) {
-                const long long place = (d.window->offset + start + k) % stride;
-                const bool in = (place - static_cast<long long>(seam) + stride) % stride < cell;
-                (in ? inseam : elsewhere) += d.diff[static_cast<std::size_t>(start + k)];
+                (inseamat[place] ? inseam : elsewhere) += d.diff[static_cast<std::size_t>(start + k)];
+                place = place + 1 == width ? 0 : place + 1;
             }
             rows++;
             seamed += inseam / static_cast<double>(cell) > tuning.cellseamrow * elsewhere / static_cast<double>(stride - cell)
@@ -739,6 +765,64 @@ bool cellseam(const probevector<lagdiffs> &diffs, long long cell, long long stri
     return rows > 0 && static_cast<double>(seamed) >= tuning.cellseamrows * static_cast<double>(rows);
 }
 
+// The differences summed over each cell's length of the input from its
+// start (the cell-th bytes at index offset / cell), and how many there
+// were: a row of some cells is asked of these first, as a pass over every
+// difference for each number of cells took a second on a 6 MB frame.
+struct cellsums {
+    probevector<unsigned long long> sum;
+    probevector<long long> count;
+};
+
+cellsums sumsbycell(const probevector<lagdiffs> &diffs, long long cell)
+{
+    long long cellcount = 0;
+    for (const lagdiffs &d : diffs)
+        cellcount = std::max(cellcount, (d.offset + static_cast<long long>(d.diff.size()) + cell - 1) / cell);
+    cellsums sums = {probevector<unsigned long long>(static_cast<std::size_t>(cellcount), 0),
+                     probevector<long long>(static_cast<std::size_t>(cellcount), 0)};
+    for (const lagdiffs &d : diffs) {
+        long long index = d.offset / cell, left = cell - d.offset % cell;
+        for (unsigned char v : d.diff) {
+            sums.sum[static_cast<std::size_t>(index)] += v;
+            sums.count[static_cast<std::size_t>(index)]++;
+            if (--left == 0) {
+                index++;
+                left = cell;
+            }
+        }
+    }
+    return sums;
+}
+
+// Whether a row of cells cells may show its seam (cellseam): the stretch a
+// cell long where it does lies in two of the row's cells, whose means
+// bound it from above, and a bound short of tuning.cellseam (less a share
+// for the edges of windows, where the columns' counts differ) rules the
+// row out without a pass over the differences.
+bool mayseam(const cellsums &sums, long long cell, long long cells)
+{
+    probevector<unsigned long long> total(static_cast<std::size_t>(cells), 0);
+    probevector<long long> count(static_cast<std::size_t>(cells), 0);
+    for (std::size_t i = 0, k = 0; i < sums.sum.size(); i++) {
+        total[k] += sums.sum[i];
+        count[k] += sums.count[i];
+        k = k + 1 == total.size() ? 0 : k + 1;
+    }
+    probevector<double> mean(static_cast<std::size_t>(cells), 0.0);  // over a cell's length
+    double all = 0;
+    for (std::size_t k = 0; k < mean.size(); k++) {
+        mean[k] = count[k] > 0 ? static_cast<double>(total[k]) / static_cast<double>(count[k]) * static_cast<double>(cell) : 0;
+        all += mean[k];
+    }
+    double pair = 0;
+    for (std::size_t k = 0; k < mean.size(); k++)
+        pair = std::max(pair, mean[k] + mean[(k + 1) % mean.size()]);
+    const double high = pair / static_cast<double>(cell);
+    const double rest = std::max(0.0, all - pair) / static_cast<double>((cells - 1) * cell);
+    return high > 0 && high >= tuning.cellseambound * tuning.cellseam * rest;
+}
+
 }  // namespace
 
 long long rowofcells(const probesample &sampled, long long cell)
@@ -746,6 +830,7 @@ long long rowofcells(const probesample &sampled, long long cell)
     if (cell < minstride || sampled.size / cell < cell / 3 || repeatsalongrow(sampled, cell))
         return 0;
     const probevector<lagdiffs> diffs = differencesat(sampled, cell);
+    const cellsums sums = sumsbycell(diffs, cell);
     long long bytes = 0;
     for (const lagdiffs &d : diffs)
         bytes += static_cast<long long>(d.diff.size());
@@ -753,7 +838,7 @@ long long rowofcells(const probesample &sampled, long long cell)
         const long long stride = cells * cell;
         if (stride > maxstride || stride * tuning.cellseamfewestrows > bytes)
             break;
-        if (cellseam(diffs, cell, stride))
+        if (mayseam(sums, cell, cells) && cellseam(diffs, cell, stride))
             return stride;
     }
     return 0;

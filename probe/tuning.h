@@ -1020,6 +1020,21 @@ struct probetuning {
     double cellseamrows = 0.5;
     long long cellseamfewestrows = 8;
     long long maxcellsinrow = 64;
+    // A row of cells is tried in full only where the means of its cells
+    // allow its seam (mayseam): at this share of cellseam, a bound that
+    // the columns' counts at the windows' edges cannot undercut. The
+    // tuning files read alike with it and without it.
+    double cellseambound = 0.8;
+    // The differences a row of cells is looked for in: all of the sample
+    // where it holds this many bytes or fewer, else this many in
+    // cellseamstretches stretches spread evenly over it, as each row tried
+    // is a pass over them. A 6 MB frame, sampled whole, took a second over
+    // all of it; the tuning files read alike either way. The first bytes
+    // alone hold only a picture's top, where a test card's rows of boxes
+    // passed for cells, two to a row, and 16 stretches of 16 KB each a row
+    // or less of a frame 1080 wide, where cells of a sparse automaton did.
+    long long cellseambytes = 1 << 20;
+    long long cellseamstretches = 8;
     double alongrowalike = 0.95;
     long long alongrowlags = 768;
     long long alongrowbytes = 1 << 16;
