@@ -50,7 +50,8 @@ constexpr long long minchangecolumns = 48;
 constexpr double flatdifference = 2;
 // Edges a third of a row apart are weighed against those this many bytes
 // nearer and farther: beyond the few pixels over which a smooth picture's
-// steps still follow one another.
+// steps still follow one another, and an odd distance, which bytes that
+// alternate in twos do not line up at.
 constexpr long long edgesbeside = 7;
 // UTF-16 and UTF-32 are recognised on the first bytes of a window, and on
 // no fewer code units than this.
@@ -581,14 +582,24 @@ bool linesupbetter(const probesample &sampled, const long long *offsets, int cou
 // component row, whose colours may differ by any amount (a saturated
 // photograph's do) but whose edges are the picture's. In a picture of one
 // byte a pixel, bytes a third of a row apart are as unrelated as those
-// beside them.
+// beside them. Bytes that alternate in twos (the chroma plane of NV12,
+// pixels of 2 or 4 bytes) line their steps up at every even distance far
+// better than at the odd ones: there the bytes beside are taken an even
+// distance aside, as the third itself is even where it lines up so. (Far
+// better as edgesalike has it: on the tuning files the chroma planes of
+// three photographs in NV12 lined up 0.67 to 0.79 times as unlike at an
+// even distance as at an odd one; a video test pattern in component rows,
+// 0.96.)
 bool edgesatthird(const probesample &sampled, const long long *offsets, int count, long long stride)
 {
     const long long third = stride / 3;
     if (stride % 3 != 0 || third <= 2 * edgesbeside)
         return false;
-    const double beside = std::min(stepdifference(sampled, offsets, count, third - edgesbeside),
-                                   stepdifference(sampled, offsets, count, third + edgesbeside));
+    auto aside = [&](long long d) {
+        return std::min(stepdifference(sampled, offsets, count, third - d), stepdifference(sampled, offsets, count, third + d));
+    };
+    const double odd = aside(edgesbeside), even = aside(edgesbeside + 1);
+    const double beside = even < tuning.edgesalike * odd ? even : odd;
     return linesupbetter(sampled, offsets, count, third, beside);
 }
 

@@ -457,6 +457,11 @@ std::vector<pixelcase> pixelcases()
         // though their steps between flat runs seldom meet a change there.
         // (ffmpeg's smptebars at 438 x 30 as gray.)
         {"greysmptebarsthirds", testdata("greysmptebarsthirds.raw"), 438, OTHERSIZE, 1},
+        // A photograph in NV12 at the stride of its grey plane: its chroma
+        // plane, U and V by turns, lines its steps up at every even
+        // distance, a third of a row apart too. (ImageMagick's granite at
+        // 96 x 72 as nv12.)
+        {"graniteinnv12", testdata("graniteinnv12.raw"), 96, OTHERSIZE, 1},
         {"tinyrgb", picture(40, 16, 13), 120, PIXELROWS, 0},
         {"tinyrowinterleaved", rowinterleaved(picture(64, 12, 11), 64, 12), 192, COMPONENTROWS, 0},
         // A greyish window with writing, in component rows of 200 bytes,
