@@ -536,7 +536,9 @@ bool seamsinthirds(const probesample &sampled, long long stride, probevector<flo
 // saturated photograph), where a smooth picture of one byte a pixel rises
 // or falls evenly, and one whose rows are a third of the stride dips
 // deeper than a row apart. Chance seldom makes that shape, so it is taken
-// in a frame of a few rows too.
+// in a frame of a few rows too; but on a plateau, where bytes that far
+// apart are unrelated, it makes one a few thousandths deep now and then,
+// so the valley must be deeper than that.
 bool valleyatthird(const probesample &sampled, const long long *offsets, int count, long long stride)
 {
     const long long third = stride / 3;
@@ -548,7 +550,8 @@ bool valleyatthird(const probesample &sampled, const long long *offsets, int cou
     for (int d = 0; d < 3; d++)
         if (levels[d] <= levels[d + 1] || levels[6 - d] <= levels[5 - d])
             return false;
-    return levels[3] > lagdifference(sampled, offsets, count, stride);
+    const double aside = std::min(levels[0], levels[6]);
+    return levels[3] < tuning.valleydepth * aside && levels[3] > lagdifference(sampled, offsets, count, stride);
 }
 
 // How unlike the steps from byte to byte of many stretches are to those a

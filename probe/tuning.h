@@ -75,6 +75,18 @@ struct probetuning {
     double muchmorealike = 0.7;
     // A lag dips when it is this much below each lag beside it.
     double dipmargin = 0.9;
+    // Bytes a third of a row apart make a valley (the next component
+    // row's) only this far below the level three bytes nearer or farther
+    // at the most. On a plateau, where bytes that far apart are unrelated
+    // (the planes of a photograph in planar YUV, read at a stride a byte
+    // beside their rows), chance shapes a valley now and then: two such on
+    // the tuning files lay 0.9993 and 0.9995 of the level aside, and were
+    // handed commands for component rows. The valleys of component rows
+    // lay 0.71 to 0.983 (a checkerboard's 0.998, read by its squares
+    // whatever this says). At 0.99 those two photographs came out refused
+    // and nothing else changed; at 0.95 a wallpaper and test bars in
+    // component rows were refused as well.
+    double valleydepth = 0.99;
     // Of the even pixel sizes, the smallest whose worst column class is
     // within this factor of the best is the size.
     double worstclassslack = 1.25;

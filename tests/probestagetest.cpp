@@ -462,6 +462,11 @@ std::vector<pixelcase> pixelcases()
         // distance, a third of a row apart too. (ImageMagick's granite at
         // 96 x 72 as nv12.)
         {"graniteinnv12", testdata("graniteinnv12.raw"), 96, OTHERSIZE, 1},
+        // A photograph in planar YUV at a stride a byte beside its planes'
+        // rows: a third of a row apart its bytes are as unrelated as a few
+        // nearer or farther, but for the chance of a shallow valley there.
+        // (ImageMagick's wizard at 344 x 80 as yuv444p.)
+        {"wizardinplanaryuv", testdata("wizardinplanaryuv.raw"), 345, OTHERSIZE, 1},
         {"tinyrgb", picture(40, 16, 13), 120, PIXELROWS, 0},
         {"tinyrowinterleaved", rowinterleaved(picture(64, 12, 11), 64, 12), 192, COMPONENTROWS, 0},
         // A greyish window with writing, in component rows of 200 bytes,
