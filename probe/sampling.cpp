@@ -118,8 +118,45 @@ int pickruns(const probesample &sampled, long long reach, int wanted, const unsi
 // texture may change every third byte in row-interleaved data. Pixels of 2,
 // 4 or 6 bytes are measured alike, so that they can be told apart later.
 // Runs that change as much as noise at every such distance (bytes 40
-// apart on average) are left out, as no lag makes them alike.
-int busiestruns(int count, const unsigned char **runs)
+// apart on average) are left out, as no lag makes them alike, but where
+// keepnoisy: where every run is so busy, the picture may be one that
+// repeats exactly some way on (findstrides).
+namespace {
+
+// How much a run changes: the least summed difference of its bytes and
+// those one byte or one pixel of 2, 3, 4 or 6 bytes on.
+unsigned runchange(const unsigned char *run)
+{
+    unsigned change = sumofdifferences(run, run + 1);
+    for (int pixelbytes : {2, 3, 4, 6})
+        change = std::min(change, sumofdifferences(run, run + pixelbytes));
+    return change;
+}
+
+bool noisyrun(unsigned change)
+{
+    return change >= static_cast<unsigned>(tuning.noisyrun * runbytes);
+}
+
+}  // namespace
+
+bool allnoisy(int count, const unsigned char *const *runs)
+{
+    for (int r = 0; r < count; r++)
+        if (!noisyrun(runchange(runs[r])))
+            return false;
+    return count > 0;
+}
+
+double meanchange(int count, const unsigned char *const *runs)
+{
+    double total = 0;
+    for (int r = 0; r < count; r++)
+        total += runchange(runs[r]);
+    return count == 0 ? 0 : total / (static_cast<double>(count) * runbytes);
+}
+
+int busiestruns(int count, const unsigned char **runs, bool keepnoisy)
 {
     struct busyrun {
         const unsigned char *run;
@@ -127,13 +164,11 @@ int busiestruns(int count, const unsigned char **runs)
     };
     probevector<busyrun> ranked;
     ranked.reserve(static_cast<std::size_t>(count));
-    for (int r = 0; r < count; r++) {
-        unsigned change = sumofdifferences(runs[r], runs[r] + 1);
-        for (int pixelbytes : {2, 3, 4, 6})
-            change = std::min(change, sumofdifferences(runs[r], runs[r] + pixelbytes));
-        if (change < static_cast<unsigned>(tuning.noisyrun * runbytes))
-            ranked.push_back({runs[r], change});
-    }
+    for (int r = 0; r < count; r++)
+        ranked.push_back({runs[r], runchange(runs[r])});
+    const auto noisy = [](const busyrun &run) { return noisyrun(run.change); };
+    if (!keepnoisy)
+        ranked.erase(std::remove_if(ranked.begin(), ranked.end(), noisy), ranked.end());
     // Half the busiest, half spread evenly over the rest, so that one busy
     // corner of the picture does not speak for all of it.
     std::sort(ranked.begin(), ranked.end(), [](const busyrun &a, const busyrun &b) { return a.change > b.change; });

@@ -121,9 +121,17 @@ std::span<const lagdifferencepath> lagdifferencepaths();
 // room for reach bytes after it; returns how many.
 int pickruns(const probesample &sampled, long long reach, int wanted, const unsigned char **runs);
 
-// Keeps, of count runs, those that show detail (at most coarseruns), and
-// returns how many.
-int busiestruns(int count, const unsigned char **runs);
+// Keeps, of count runs, those that show detail (at most coarseruns), the
+// noisy ones too where keepnoisy, and returns how many.
+int busiestruns(int count, const unsigned char **runs, bool keepnoisy = false);
+
+// Whether each of count runs (one at least) changes as much as noise from
+// a byte or a pixel to the next (as busiestruns judges it).
+bool allnoisy(int count, const unsigned char *const *runs);
+
+// The mean difference of count runs' bytes from those a byte or a pixel
+// on, the least of them for each run.
+double meanchange(int count, const unsigned char *const *runs);
 
 // The mean difference of two bytes drawn at random from the sample: what
 // neighbours differ by where there is no picture.

@@ -276,21 +276,22 @@ selfsimilar selfsimilarroot(const probesample &sampled, long long stride, double
 
 // findstrides, with the quick profile of lags up to nearlags (none where 0)
 // taken on runs from all the sample but its last nearlags bytes, and each
-// dip measured again on the busiest runs alone where busyonly.
+// dip measured again on the busiest runs alone where busyonly, the runs
+// that change as much as noise kept where keepnoisy.
 int stridesprofiled(const probesample &sampled, long long laststride, double random, long long nearlags, bool busyonly,
-                    workspace &work, dip *strides)
+                    bool keepnoisy, workspace &work, dip *strides)
 {
     const unsigned char **runs = work.runs.data();
     float *profile = work.lagdifference.data();
     int runcount = 0;
     if (nearlags >= minstride) {
-        runcount = busiestruns(pickruns(sampled, nearlags + neighbourhood, 8 * coarseruns, runs), runs);
+        runcount = busiestruns(pickruns(sampled, nearlags + neighbourhood, 8 * coarseruns, runs), runs, keepnoisy);
         if (runcount == 0)
             return 0;
         lagprofile(runs, runcount, 1, nearlags + neighbourhood, profile);
     }
     const long long firstfar = nearlags >= minstride ? nearlags + neighbourhood + 1 : 1;
-    runcount = busiestruns(pickruns(sampled, laststride + neighbourhood, 8 * coarseruns, runs), runs);
+    runcount = busiestruns(pickruns(sampled, laststride + neighbourhood, 8 * coarseruns, runs), runs, keepnoisy);
     if (runcount == 0)
         return 0;
     lagprofile(runs, runcount, firstfar, laststride + neighbourhood, profile);
@@ -368,9 +369,47 @@ int stridesprofiled(const probesample &sampled, long long laststride, double ran
 
 }  // namespace
 
+namespace {
+
+// The share of up to fineruns runs whose bytes lag on are the same bytes
+// again, every one.
+double exactrepeats(const probesample &sampled, long long lag, workspace &work)
+{
+    const unsigned char **runs = work.runs.data();
+    const int count = pickruns(sampled, lag, fineruns, runs);
+    int same = 0;
+    for (int r = 0; r < count; r++)
+        same += sumofdifferences(runs[r], runs[r] + lag) == 0 ? 1 : 0;
+    return count == 0 ? 0 : static_cast<double>(same) / count;
+}
+
+// Whether all the sample's runs change as much as noise, and on the whole
+// nearly as much as bytes of the sample drawn at random differ (random):
+// a picture of flat rows of pixels of 2 bytes changes from a byte to the
+// next by more than noisyrun, but far less than its bytes at random.
+bool noiselike(const probesample &sampled, long long laststride, double random, workspace &work)
+{
+    const unsigned char **runs = work.runs.data();
+    const int count = pickruns(sampled, laststride + neighbourhood, 8 * coarseruns, runs);
+    return allnoisy(count, runs) && meanchange(count, runs) >= tuning.noiselikechange * random;
+}
+
+}  // namespace
+
 int findstrides(const probesample &sampled, long long laststride, double random, workspace &work, dip *strides)
 {
-    int kept = stridesprofiled(sampled, laststride, random, 0, false, work, strides);
+    // Bytes that change as much as noise from one to the next and are
+    // alike only some way on are a picture that repeats exactly there: the
+    // three colours of a grey row in component rows, a checkerboard of
+    // small squares. Cells of one byte each that a rule turns over from a
+    // row to the next change as much, and their rows are alike in part,
+    // never the same bytes again over whole runs; they are no picture of
+    // three-byte pixels, and no stride is taken from them.
+    if (noiselike(sampled, laststride, random, work)) {
+        const int kept = stridesprofiled(sampled, laststride, random, 0, false, true, work, strides);
+        return kept > 0 && exactrepeats(sampled, strides[0].lag, work) >= tuning.noisyrepeats ? kept : 0;
+    }
+    int kept = stridesprofiled(sampled, laststride, random, 0, false, false, work, strides);
     // The longest strides need runs with two rows of room after them. In a
     // short sample, whose longest stride is half of it, only its first
     // half has that room, and the first half of a small picture can be
@@ -380,7 +419,7 @@ int findstrides(const probesample &sampled, long long laststride, double random,
     // longest stride room enough.
     const long long nearlags = laststride / tuning.nearlagparts;
     if (kept == 0 && laststride < maxstride && nearlags >= minstride)
-        kept = stridesprofiled(sampled, laststride, random, nearlags, false, work, strides);
+        kept = stridesprofiled(sampled, laststride, random, nearlags, false, false, work, strides);
     // Where no stride showed on all the runs, the dips are asked again on
     // the busiest runs alone: a strip of a diagram whose lines slant gently
     // across a pale ground is as unlike itself a row below as a pixel aside
@@ -388,7 +427,7 @@ int findstrides(const probesample &sampled, long long laststride, double random,
     // straight down make. Only then: a picture whose stride shows on all
     // its bytes is judged on all of them.
     if (kept == 0)
-        kept = stridesprofiled(sampled, laststride, random, 0, true, work, strides);
+        kept = stridesprofiled(sampled, laststride, random, 0, true, false, work, strides);
     return kept;
 }
 

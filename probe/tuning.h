@@ -11,6 +11,20 @@ struct probetuning {
     // A run of bytes whose neighbours at every pixel distance differ by this
     // much on average is noise: no lag makes it alike.
     int noisyrun = 40;
+    // Where every run is so busy, and on the whole changes by noiselikechange
+    // of what the sample's bytes at random differ by or more, the runs are
+    // profiled all the same, and the strides found stand where the first
+    // of them repeats noisyrepeats of the runs exactly (stridesearch.cpp,
+    // findstrides). Grey rows of cells in component rows and a checkerboard
+    // of two-pixel squares repeated 0.61 and 1 of their runs, grey frames of
+    // one byte a pixel of cells a rule grows 0.17 at most; the rows and the
+    // checkerboard changed by 0.75 to 0.84 of the random difference, a tiny
+    // frame of bars in pixels of two bytes, whose rows repeat exactly, by
+    // 0.6. So two pictures more came out right on the tuning files and one
+    // fewer (a coin's toss of layout at 0%), and no noise nor out-of-scope
+    // frame gained a line.
+    double noisyrepeats = 0.4;
+    double noiselikechange = 0.7;
     // Text holds no more than this share of bytes that no text encoding
     // would (the odd stray byte of a log, say).
     double nontextshare = 0.001;

@@ -801,6 +801,32 @@ bytes slantinglines(int width, int height, unsigned seed)
     return out;
 }
 
+// Grey cells, black or white, each row written colours times over (three
+// for component rows), every row grown from the row above by an
+// elementary rule (30) from a random first row, wrapping at the row's
+// ends: a byte differs from its neighbours as often as in noise, and in
+// component rows is the same again a component row on, where the same
+// row's next colour is; in one byte a pixel only partly alike a row on.
+bytes rulecells(int width, int height, unsigned seed, int colours = 3)
+{
+    std::minstd_rand random(seed);
+    bytes row, out;
+    for (int x = 0; x < width; x++)
+        row.push_back(random() % 2 == 0 ? 0x00 : 0xff);
+    for (int y = 0; y < height; y++) {
+        for (int colour = 0; colour < colours; colour++)
+            out.insert(out.end(), row.begin(), row.end());
+        bytes next;
+        const std::size_t cells = row.size();
+        for (std::size_t x = 0; x < cells; x++) {
+            const int pattern = (row[(x + cells - 1) % cells] != 0) * 4 + (row[x] != 0) * 2 + (row[(x + 1) % cells] != 0);
+            next.push_back((30 >> pattern) & 1 ? 0xff : 0x00);
+        }
+        row = next;
+    }
+    return out;
+}
+
 TEST(probestagestrides, thestrideandnotitsmultiple)
 {
     struct stridecase {
@@ -816,6 +842,7 @@ TEST(probestagestrides, thestrideandnotitsmultiple)
         {"detailbelowaflattop", flattop(96, 70, 4), 288},
         {"slantedgradient", slantedgradient(120, 80), 360},
         {"slantinglinesonastrip", slantinglines(869, 38, 1), 2607},
+        {"cellsgrownbyaruleincomponentrows", rulecells(448, 100, 3), 448},
     };
     for (const stridecase &c : cases) {
         probesample sampled = inmemory(c.data);
@@ -823,6 +850,22 @@ TEST(probestagestrides, thestrideandnotitsmultiple)
         dip strides[maxdips];
         ASSERT_GE(findstrides(sampled, laststrideof(sampled), randomdifference(sampled), work, strides), 1) << c.name;
         EXPECT_EQ(strides[0].lag, c.stride) << c.name;
+    }
+}
+
+// Frames whose every run changes as much as noise and that are no picture
+// of three-byte pixels show no stride: cells of one byte a pixel grown by
+// a rule (ffmpeg's rule 30 at 60 x 18, as grey), partly alike a row on and
+// never the same bytes again, and a tiny frame of bars in pixels of two
+// bytes (ffmpeg's testsrc at 32 x 16 as YUYV), whose rows repeat exactly
+// but whose bytes change far less than at random.
+TEST(probestagestrides, noiselikeframesofotherpixelsshownostride)
+{
+    for (const char *name : {"greyrule30cells.raw", "testsrcyuyv32x16.raw"}) {
+        probesample sampled = inmemory(testdata(name));
+        workspace work = makeworkspace(laststrideof(sampled));
+        dip strides[maxdips];
+        EXPECT_EQ(findstrides(sampled, laststrideof(sampled), randomdifference(sampled), work, strides), 0) << name;
     }
 }
 
