@@ -609,7 +609,7 @@ void judgecomponentrowsaspixeltwin(const probesample &sampled, readinglist &list
 void judgerulerowsastwin(const probesample &sampled, readinglist &list, long long rule)
 {
     int low = -1, high = -1;
-    if (rule == 0 || !twovalues(sampled, low, high))
+    if (rule == 0 || !cellvalues(sampled, low, high))
         return;
     judgebytwins(
         list, [rule](const reading &ruled) { return ruled.fit.g.interleave == INTERPIXEL && rowstride(ruled.fit.g) == rule; },

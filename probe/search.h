@@ -253,6 +253,12 @@ long long rowofcells(const probesample &sampled, long long cell);
 // tuning.twovaluedshare of them.
 bool twovalues(const probesample &sampled, int &low, int &high);
 
+// The two values of a picture of cells (twovalues), or of one behind a
+// header or with its rows padded: where the bytes of other values stand
+// together, away from the cells, so that tuning.twovaluedruns of the
+// sample's runs hold the two values alone.
+bool cellvalues(const probesample &sampled, int &low, int &high);
+
 // Whether the sample's bytes take two values (twovalues) and fall in
 // threes of one value at one place modulo 3 far more than at the others:
 // grey pixels, each three bytes of one value, their edges where cells

@@ -502,7 +502,12 @@ dip flatrowstride(const probesample &sampled, long long laststride)
     return {stride, tuning.mindepth};
 }
 
-bool twovalues(const probesample &sampled, int &low, int &high)
+namespace {
+
+// The two values the sample's bytes take most often, the lower first, and
+// the share of all its bytes they take; false where fewer than two values
+// occur.
+bool toptwovalues(const probesample &sampled, int &low, int &high, double &share)
 {
     long long counts[256] = {};
     long long total = 0;
@@ -518,12 +523,44 @@ bool twovalues(const probesample &sampled, int &low, int &high)
             first = v;
         } else if (second < 0 || counts[v] > counts[second])
             second = v;
-    if (total == 0 || second < 0 || counts[second] == 0 ||
-        static_cast<double>(counts[first] + counts[second]) < tuning.twovaluedshare * static_cast<double>(total))
+    if (total == 0 || second < 0 || counts[second] == 0)
         return false;
     low = std::min(first, second);
     high = std::max(first, second);
+    share = static_cast<double>(counts[first] + counts[second]) / static_cast<double>(total);
     return true;
+}
+
+// The share of the sample's runs of runbytes (end to end) that hold the
+// values low and high alone.
+double twovaluedruns(const probesample &sampled, int low, int high)
+{
+    long long pure = 0, runs = 0;
+    for (int w = 0; w < sampled.count; w++) {
+        const probewindow &window = sampled.windows[w];
+        for (long long at = 0; at + runbytes <= window.length; at += runbytes) {
+            const unsigned char *run = window.bytes + at;
+            pure += std::all_of(run, run + runbytes, [&](unsigned char b) { return b == low || b == high; }) ? 1 : 0;
+            runs++;
+        }
+    }
+    return runs == 0 ? 0 : static_cast<double>(pure) / static_cast<double>(runs);
+}
+
+}  // namespace
+
+bool twovalues(const probesample &sampled, int &low, int &high)
+{
+    double share = 0;
+    return toptwovalues(sampled, low, high, share) && share >= tuning.twovaluedshare;
+}
+
+bool cellvalues(const probesample &sampled, int &low, int &high)
+{
+    double share = 0;
+    if (!toptwovalues(sampled, low, high, share))
+        return false;
+    return share >= tuning.twovaluedshare || twovaluedruns(sampled, low, high) >= tuning.twovaluedruns;
 }
 
 bool greypixels(const probesample &sampled)
@@ -622,7 +659,7 @@ long long rulestep(const probesample &sampled)
 long long rulerowstride(const probesample &sampled, long long stride)
 {
     int low = 0, high = 0;
-    if (!twovalues(sampled, low, high))
+    if (!cellvalues(sampled, low, high))
         return 0;
     const long long step = rulestep(sampled);
     for (long long parts = tuning.ruleparts; parts >= 2; parts--) {
@@ -644,7 +681,7 @@ long long rulerowstride(const probesample &sampled, long long stride)
 long long driftedrulerow(const probesample &sampled, const long long *strides, int count)
 {
     int low = 0, high = 0;
-    if (!twovalues(sampled, low, high))
+    if (!cellvalues(sampled, low, high))
         return 0;
     const long long step = rulestep(sampled);
     long long row = 0;

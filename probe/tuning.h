@@ -943,6 +943,14 @@ struct probetuning {
     // share of all bytes, the parts a third of a row of sparse life cells
     // and of triangles told 0.91 to 0.94, as black alone does.
     double twovaluedshare = 0.99;
+    // Or, for the rule (cellvalues), this share of the sample's runs of
+    // 64 bytes end to end in the two values alone: a header or row padding
+    // of other bytes stands together, away from the cells (a frame of
+    // cells behind 64 bytes with 128 of padding to a row of 1920 held
+    // 0.94 of its bytes in the two values, 0.92 or so of its runs). At 0.9
+    // it came out right on the tuning files and none fewer; at 0.95 it did
+    // not, at 0.8 the same files came out right.
+    double twovaluedruns = 0.9;
     long long ruleparts = 3;
     double ruletold = 0.9;
     long long rulesamples = 1 << 18;

@@ -2200,7 +2200,8 @@ TEST(probestagescoring, manystridesleaveroomforthestandardsize)
 // whose bytes take two values and whose every byte the three a row up
 // tell is read at that row. At 128 x 80 the reading that took the last
 // two pixels for padding was judged as smooth as the whole rows; behind
-// 128 random bytes, 320 x 240 in component rows as smooth as pixels.
+// 128 random bytes, 320 x 240 in component rows as smooth as pixels;
+// behind 2048, 200 x 120 was read with no rule, its bytes not two-valued.
 // Cells that slant (rules 16, 66, 2, 116) repeat a pixel beside their
 // row, and were read a pixel wider or narrower behind a header cut out of
 // their first rows, or in component rows; of rule 229, which slants and
@@ -2217,7 +2218,7 @@ TEST(probestagescoring, rowsgrownbyarulereadattheirownrow)
     } cases[] = {{55, 200, 120, 0}, {55, 128, 80, 0},   {1, 160, 96, 0},    {19, 128, 80, 0},
                  {95, 200, 120, 0}, {55, 320, 240, 128}, {16, 200, 120, 0},  {66, 300, 80, 0},
                  {2, 300, 80, 0},   {116, 300, 80, 0, 9}, {229, 200, 120, 0}, {183, 46, 44, 0},
-                 {107, 100, 64, 0}, {7, 64, 28, 0}};
+                 {107, 100, 64, 0}, {7, 64, 28, 0},     {55, 200, 120, 2048}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.rule);
         SCOPED_TRACE(c.width);
