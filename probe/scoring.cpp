@@ -191,6 +191,14 @@ bool padsheaderrow(const probesample &sampled, const layoutfit &fit)
     return std::all_of(bytes, bytes + g.rowskip, [&](unsigned char b) { return b == fit.paddingvalue; });
 }
 
+// Whether g's header is the zeros the input starts with (zeroheaderbytes
+// or more) run on by a few bytes of the picture.
+bool pastzeros(const geometry &g, const zeroends &ends)
+{
+    return ends.top >= tuning.zeroheaderbytes && g.headerskip > ends.top &&
+           g.headerskip - ends.top < tuning.zeroheaderbytes;
+}
+
 }  // namespace
 
 
@@ -247,7 +255,10 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
         score += tuning.fillfit;
     if (g.headerskip == 0)
         score += tuning.noheader;
-    else if (formatheadersize(g.headerskip))
+    // A format's header holds fields from its start; zeros that run to
+    // within a few bytes of its end are a header of zeros, and the size
+    // it would have is the zeros' and a few picture bytes' by chance.
+    else if (formatheadersize(g.headerskip) && !pastzeros(g, ends))
         score += tuning.formatheader;
     if (g.headerskip > picture)
         score += tuning.headerlongerthanpicture;
@@ -255,7 +266,10 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
         score += tuning.textheader;
     if (fillheader(sampled, g.headerskip))
         score += tuning.fillheader;
-    if (g.headerskip == fit.changepoint && fit.changescore > 0)
+    // A header of zeros ends where they do: a change measured a few bytes
+    // past them is the picture's first bytes, unlike the row below by
+    // chance, not more header.
+    if (g.headerskip == fit.changepoint && fit.changescore > 0 && !pastzeros(g, ends))
         score += tuning.headerchange + (fit.changeoverruled ? tuning.leftedgemissed : 0);
     const bool aligned = g.rowskip > 0 && (alignedpadding(layoutof(g).period, g.rowskip) || roundpixelpitch(g));
     if (g.rowskip == 0)
@@ -353,7 +367,7 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
     if (ends.noise >= noiseblock && g.headerskip >= ends.noise + noiseblock)
         score += tuning.pastnoiseheader;
     // A header of zeros ends where they do, not a few bytes of picture on.
-    if (ends.top >= tuning.zeroheaderbytes && g.headerskip > ends.top && g.headerskip - ends.top < tuning.zeroheaderbytes)
+    if (pastzeros(g, ends))
         score += tuning.pastzeroheader;
     // Nor a part of a pixel short of them.
     if (ends.top >= tuning.zeroheaderbytes && g.headerskip < ends.top && ends.top - g.headerskip < layoutof(g).unit())

@@ -865,7 +865,9 @@ struct probetuning {
     // came out right for it; -1 reads them alike. Zeros as many as this,
     // but under a row, are offered as a header of their own
     // (geometrysearch.cpp): seven tuning files more came out right, none
-    // fewer.
+    // fewer. Such a header has neither a format's size (formatheader) nor
+    // a measured change (headerchange) for it: a photograph behind 25
+    // zeros came out right on the tuning files, none fewer of any kind.
     long long zeroheaderbytes = 16;
     double pastzeroheader = -0.5;
     // Nor a byte or two short of them, within a pixel: the picture's first

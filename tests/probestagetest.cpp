@@ -1116,15 +1116,17 @@ geometry firstreading(const bytes &data)
     return findgeometries(inmemory(data), candidates) >= 1 ? candidates[0] : geometry{};
 }
 
-// The priors of the reading of data as 90 rows of 300 pixels behind header.
-double headerprior(const bytes &data, const zeroends &ends, int header)
+// The priors of the reading of data as 90 rows of 300 pixels behind header,
+// the bytes changing at changepoint.
+double headerprior(const bytes &data, const zeroends &ends, int header, long long changepoint = -1)
 {
     layoutfit fit;
     fit.g.width = 300;
     fit.g.height = 90;
     fit.g.headerskip = header;
     fit.g.trailing = static_cast<long long>(data.size()) - header - 90 * 900;
-    fit.changepoint = -1;
+    fit.changepoint = changepoint;
+    fit.changescore = changepoint >= 0 ? 1 : 0;
     return priorscore(inmemory(data), fit, pixelsseen{}, ends, 1);
 }
 
@@ -2553,6 +2555,19 @@ TEST(probestagescoring, aheaderofzerosendswiththem)
     EXPECT_GT(headerprior(data, ends, 100), headerprior(data, ends, 106));
     EXPECT_GT(headerprior(data, ends, 100), headerprior(data, ends, 98));
     EXPECT_GT(headerprior(data, ends, 100), headerprior(data, ends, 99));
+}
+
+// Nor where a format's size or a measured change falls a byte past them: a
+// photograph behind 25 zeros was read behind 26 bytes, the size of a
+// format's header, where the bytes seemed to change.
+TEST(probestagescoring, aheaderofzerosendswiththematasizeorachange)
+{
+    bytes data(25, 0);
+    const bytes rgb = picture(300, 90, 9);
+    data.insert(data.end(), rgb.begin(), rgb.end());
+    const zeroends ends = findzeroends(inmemory(data));
+    for (long long change : {-1LL, 26LL})
+        EXPECT_GT(headerprior(data, ends, 25, change), headerprior(data, ends, 26, change)) << change;
 }
 
 // Colour bars at 75% over a strip of bars in reverse and a bottom of
