@@ -112,15 +112,6 @@ int pickruns(const probesample &sampled, long long reach, int wanted, const unsi
     return count;
 }
 
-// A run shows detail when its bytes change from one to the next, or from
-// one to the one a pixel on: a flat patch of colour still changes from byte
-// to byte in pixel-interleaved data (red, green, blue), and a fine regular
-// texture may change every third byte in row-interleaved data. Pixels of 2,
-// 4 or 6 bytes are measured alike, so that they can be told apart later.
-// Runs that change as much as noise at every such distance (bytes 40
-// apart on average) are left out, as no lag makes them alike, but where
-// keepnoisy: where every run is so busy, the picture may be one that
-// repeats exactly some way on (findstrides).
 namespace {
 
 // How much a run changes: the least summed difference of its bytes and
@@ -156,6 +147,15 @@ double meanchange(int count, const unsigned char *const *runs)
     return count == 0 ? 0 : total / (static_cast<double>(count) * runbytes);
 }
 
+// A run shows detail when its bytes change from one to the next, or from
+// one to the one a pixel on: a flat patch of colour still changes from byte
+// to byte in pixel-interleaved data (red, green, blue), and a fine regular
+// texture may change every third byte in row-interleaved data. Pixels of 2,
+// 4 or 6 bytes are measured alike, so that they can be told apart later.
+// Runs that change as much as noise at every such distance (bytes 40
+// apart on average) are left out, as no lag makes them alike; keepnoisy
+// keeps them, for where every run is so busy the picture may still repeat
+// exactly some way on (findstrides).
 int busiestruns(int count, const unsigned char **runs, bool keepnoisy)
 {
     struct busyrun {
