@@ -862,7 +862,8 @@ TEST(probestagestrides, thestrideandnotitsmultiple)
 TEST(probestagestrides, noiselikeframesofotherpixelsshownostride)
 {
     for (const char *name : {"greyrule30cells.raw", "testsrcyuyv32x16.raw"}) {
-        probesample sampled = inmemory(testdata(name));
+        const bytes data = testdata(name);
+        probesample sampled = inmemory(data);
         workspace work = makeworkspace(laststrideof(sampled));
         dip strides[maxdips];
         EXPECT_EQ(findstrides(sampled, laststrideof(sampled), randomdifference(sampled), work, strides), 0) << name;
