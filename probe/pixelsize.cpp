@@ -529,6 +529,70 @@ bool seamsinthirds(const probesample &sampled, long long stride, probevector<flo
     return clearseam(strongest) && (clearseam(strongest + stride / 3) || clearseam(strongest + 2 * stride / 3));
 }
 
+// Which columns of rows stride bytes long (counted from the input's start)
+// hold a byte other than 0 in some row of up to 64 a window; how many rows
+// were seen, in rows.
+probevector<unsigned char> litcolumns(const probesample &sampled, long long stride, int &rows)
+{
+    constexpr int perwindow = 64;
+    probevector<unsigned char> lit(static_cast<std::size_t>(stride), 0);
+    rows = 0;
+    for (int w = 0; w < sampled.count; w++) {
+        const probewindow &window = sampled.windows[w];
+        long long step = std::max(stride, (window.length / perwindow) / stride * stride);
+        for (long long at = (stride - window.offset % stride) % stride;
+             at + stride <= window.length && rows < perwindow * sampled.count; at += step, rows++)
+            for (long long c = 0; c < stride; c++)
+                lit[static_cast<std::size_t>((window.offset + at + c) % stride)] |= window.bytes[at + c] != 0 ? 1 : 0;
+    }
+    return lit;
+}
+
+// Whether each third of a row of stride bytes ends in the same few bytes
+// of 0 in every row: component rows each padded with zeros to the
+// alignment their writer keeps. Seams need not show there (a dark
+// picture's component rows meet the zeros with hardly a jump), but
+// padding does not come in threes otherwise: a row of one byte a pixel, or
+// of pixels of any size, is padded once, at its end. The zeros stand
+// between bytes that are not 0 in some row, in two thirds at least; a
+// component that is 0 over the end of its row (the green of a dark blue)
+// runs into the third's.
+bool paddedthirds(const probesample &sampled, long long stride)
+{
+    const long long third = stride / 3;
+    if (stride % 3 != 0 || third <= 2 * tuning.maxcomponentpadding)
+        return false;
+    int rows = 0;
+    const probevector<unsigned char> lit = litcolumns(sampled, stride, rows);
+    if (rows < tuning.minpaddedrows)
+        return false;
+    auto litat = [&](long long c) { return lit[static_cast<std::size_t>(((c % stride) + stride) % stride)] != 0; };
+    auto zerosat = [&](long long start, long long length) {
+        for (long long c = start; c < start + length; c++)
+            if (litat(c))
+                return false;
+        return true;
+    };
+    for (long long start = 0; start < stride; start++) {
+        if (litat(start) || !litat(start - 1))
+            continue;
+        long long length = 1;
+        while (length <= tuning.maxcomponentpadding && !litat(start + length))
+            length++;
+        if (length > tuning.maxcomponentpadding)
+            continue;
+        int clean = 0;
+        bool zeros = true;
+        for (long long at : {start, start + third, start + 2 * third}) {
+            zeros = zeros && zerosat(at, length);
+            clean += litat(at - 1) && litat(at + length) ? 1 : 0;
+        }
+        if (zeros && clean >= 2)
+            return true;
+    }
+    return false;
+}
+
 // Whether bytes a third of a row apart are more alike than those up to
 // three bytes nearer or farther, each byte nearer more alike, and yet less
 // alike than those a row apart: the same pixel in the next component row,
@@ -829,7 +893,8 @@ bool rowclassesshow(const probesample &sampled, const long long *offsets, int co
 }
 
 // Whether the bytes are component rows in threes, at the given stride: an
-// image row that breaks into three, a valley a third of a row apart or
+// image row that breaks into three (at seams, or at the zeros that pad
+// each component row), a valley a third of a row apart or
 // edges that line up there, the next image row more alike than the next
 // component row (colours far apart, where the stride found may be one
 // component row), or component rows so alike (as in a greyish picture)
@@ -841,7 +906,7 @@ bool rowclassesshow(const probesample &sampled, const long long *offsets, int co
 long long componentrowsshow(const probesample &sampled, const long long *offsets, int count, long long stride)
 {
     probevector<float> seams;
-    if (stride % 3 == 0 && seamsinthirds(sampled, stride, seams))
+    if (stride % 3 == 0 && (seamsinthirds(sampled, stride, seams) || paddedthirds(sampled, stride)))
         return stride / 3;
     // A valley alone, not where the picture's flat steps stray from those a
     // third of a row on: a grey frame of bars whose levels happen to come

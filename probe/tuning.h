@@ -247,6 +247,14 @@ struct probetuning {
     // in component rows were lost at 50.
     float clearseamtypical = 10;
     float clearseamjump = 35;
+    // Component rows padded with zeros show on this many rows at least, and
+    // with at most this many zeros each: writers align a component row to
+    // 64 bytes at most, and a few rows of a dark picture can hold zeros at
+    // the same columns by chance. On the tuning files a dark wallpaper
+    // whose rows are padded to four bytes came out right, and no frame of
+    // other pixels was given a line it was not before.
+    int minpaddedrows = 16;
+    long long maxcomponentpadding = 64;
 
     // ---- Stride search (stridesearch.cpp)
     // Below this depth (a share of the lags around it) a dip is noise.

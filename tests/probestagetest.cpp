@@ -67,13 +67,16 @@ bytes repacked(const bytes &rgb, pixelwriter write)
     return out;
 }
 
-bytes rowinterleaved(const bytes &rgb, int width, int height)
+// Each component row followed by padding zeros.
+bytes rowinterleaved(const bytes &rgb, int width, int height, int padding = 0)
 {
     bytes out;
     for (int y = 0; y < height; y++)
-        for (int c = 0; c < 3; c++)
+        for (int c = 0; c < 3; c++) {
             for (int x = 0; x < width; x++)
                 out.push_back(rgb[3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) + static_cast<std::size_t>(c)]);
+            out.insert(out.end(), static_cast<std::size_t>(padding), 0);
+        }
     return out;
 }
 
@@ -328,6 +331,19 @@ bytes automaton(int rule, int width, int height, unsigned seed = 2)
     return out;
 }
 
+// A very dark, nearly flat blue wallpaper: red all but 0, green a faint
+// glow in the top left corner and 0 elsewhere, blue ramping gently.
+bytes darkwallpaper(int width, int height)
+{
+    bytes out;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            const int green = std::max(0, 16 - x / 4 - y / 2);
+            out.insert(out.end(), {1, static_cast<unsigned char>(green), static_cast<unsigned char>(36 + (2 * x + 3 * y) / 61)});
+        }
+    return out;
+}
+
 // Black and white squares side pixels wide, three bytes a pixel.
 bytes greycheckerboard(int width, int height, int side)
 {
@@ -551,6 +567,9 @@ std::vector<pixelcase> pixelcases()
         // would, but each row is the row above byte for byte, but for every
         // third.
         {"triangleincomponentrows", rowinterleaved(triangle(160, 120), 160, 120), 160, COMPONENTROWS, 0},
+        // Component rows padded with zeros to four bytes, of a picture so
+        // dark and flat that they meet the zeros without a seam.
+        {"darkpaddedcomponentrows", rowinterleaved(darkwallpaper(201, 37), 201, 37, 3), 612, COMPONENTROWS, 0},
     };
 }
 
