@@ -979,7 +979,8 @@ bool greycomponentrows(const probesample &sampled, const long long *offsets, int
 {
     const long long compared = std::min(stretchbytes, stride / 2), cycle = 3 * stride;
     probevector<long long> changes;  // where in three rows each stretch unlike the row below falls
-    int runs = 0;                    // those whose rows above and below change too
+    probevector<long long> steady;   // those of them whose rows above and below do not both change
+    probevector<long long> runs;     // the columns of the others
     for (int s = 0; s < count; s++) {
         const probewindow *window = windowholding(sampled, offsets[s] - stride, offsets[s] + 2 * stride + compared);
         if (window == nullptr)
@@ -989,10 +990,22 @@ bool greycomponentrows(const probesample &sampled, const long long *offsets, int
             continue;
         changes.push_back(offsets[s] % cycle);
         if (differsbelow(here - stride, stride, compared) && differsbelow(here + stride, stride, compared))
-            runs++;
+            runs.push_back(offsets[s] % stride);
+        else
+            steady.push_back(offsets[s] % cycle);
+    }
+    // Stretches that change in every row, all at the same few columns (those
+    // that reach into a component row's padding, a small share of the
+    // row), are padding of noise, not the picture: it is judged on the
+    // others.
+    const long long padded = compared + tuning.maxcomponentpadding;
+    std::sort(runs.begin(), runs.end());
+    if (!runs.empty() && 4 * padded <= stride && mostinanarc(runs, padded, stride) == runs.size()) {
+        changes.swap(steady);
+        runs.clear();
     }
     const double n = static_cast<double>(changes.size());
-    if (changes.size() < tuning.greyrowchanges || runs > tuning.greyrowstray * n)
+    if (changes.size() < tuning.greyrowchanges || static_cast<double>(runs.size()) > tuning.greyrowstray * n)
         return false;
     std::sort(changes.begin(), changes.end());
     return n - static_cast<double>(mostinanarc(changes, stride + compared, cycle)) <= tuning.greyrowstray * n;

@@ -252,7 +252,12 @@ struct probetuning {
     // 64 bytes at most, and a few rows of a dark picture can hold zeros at
     // the same columns by chance. On the tuning files a dark wallpaper
     // whose rows are padded to four bytes came out right, and no frame of
-    // other pixels was given a line it was not before.
+    // other pixels was given a line it was not before. The grey component
+    // rows of a pattern padded with noise are judged on their stretches
+    // that reach into no padding of that length (a Sierpinski triangle
+    // whose rows are padded to 64 bytes came out right), where such stretches
+    // span a quarter of a row at most: at a row of 300 bytes a spectrum's
+    // stretches that changed in every row were taken for padding.
     int minpaddedrows = 16;
     long long maxcomponentpadding = 64;
 

@@ -67,15 +67,17 @@ bytes repacked(const bytes &rgb, pixelwriter write)
     return out;
 }
 
-// Each component row followed by padding zeros.
-bytes rowinterleaved(const bytes &rgb, int width, int height, int padding = 0)
+// Each component row followed by padding bytes, zeros or noise.
+bytes rowinterleaved(const bytes &rgb, int width, int height, int padding = 0, bool noise = false)
 {
     bytes out;
+    std::mt19937 random(5);
     for (int y = 0; y < height; y++)
         for (int c = 0; c < 3; c++) {
             for (int x = 0; x < width; x++)
                 out.push_back(rgb[3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) + static_cast<std::size_t>(c)]);
-            out.insert(out.end(), static_cast<std::size_t>(padding), 0);
+            for (int k = 0; k < padding; k++)
+                out.push_back(noise ? static_cast<unsigned char>(random() & 0xff) : 0);
         }
     return out;
 }
@@ -567,6 +569,9 @@ std::vector<pixelcase> pixelcases()
         // would, but each row is the row above byte for byte, but for every
         // third.
         {"triangleincomponentrows", rowinterleaved(triangle(160, 120), 160, 120), 160, COMPONENTROWS, 0},
+        // The same with each component row padded with noise, which
+        // changes in every row.
+        {"triangleincomponentrowspaddedwithnoise", rowinterleaved(triangle(1000, 120), 1000, 120, 24, true), 1024, COMPONENTROWS, 0},
         // Component rows padded with zeros to four bytes, of a picture so
         // dark and flat that they meet the zeros without a seam.
         {"darkpaddedcomponentrows", rowinterleaved(darkwallpaper(201, 37), 201, 37, 3), 612, COMPONENTROWS, 0},
