@@ -181,8 +181,9 @@ inline constexpr int maxstrides = 4;
 // Self-similar roots offered beyond them (stridesearch.cpp): the root and
 // the lag its descent reached before its last divisor more alike than the
 // lag it divides. At 1, with that lag left out, a triangle whose cells
-// repeat half a row aside lost its row to those cells.
-inline constexpr int maxselfsimilar = 2;
+// repeat half a row aside lost its row to those cells. The third place is
+// for the lag its halvings that dip come down to (halvingroot).
+inline constexpr int maxselfsimilar = 3;
 
 // Whether lag is among the first count strides.
 inline bool holdsstride(const dip *strides, int count, long long lag)

@@ -274,6 +274,36 @@ selfsimilar selfsimilarroot(const probesample &sampled, long long stride, double
     return found;
 }
 
+// The lag a self-similar picture's stride comes down to by halvings (or
+// thirds) that each dip: a triangle's rows 2^k apart are alike at every k
+// (a carpet's 3^k), though each halving is less alike than the lag it
+// halves, and the row of a triangle whose rows differ much a row down is
+// further above the deepest stride than the divisors nearly as alike
+// reach. A half that does not dip, or is nearly as unlike as random
+// bytes (random: what they differ by), ends the descent.
+long long halvingroot(const probesample &sampled, long long stride, double random, workspace &work)
+{
+    const float *profile = work.lagdifference.data();
+    const double alike = profile[stride] + tuning.halvingslack * (random - profile[stride]);
+    long long root = stride;
+    for (bool deeper = true; deeper;) {
+        deeper = false;
+        for (long long parts : {2, 3}) {
+            const long long lag = root / parts;
+            if (root % parts != 0 || lag < tuning.minfundamental ||
+                profileabout(sampled, lag, divisorruns, work) == 0)
+                continue;
+            if (profile[lag] <= alike &&
+                std::max(finedepth(profile, lag), valleydepth(profile, lag) / 4) >= tuning.mindepth) {
+                root = lag;
+                deeper = true;
+                break;
+            }
+        }
+    }
+    return root;
+}
+
 // findstrides, with the quick profile of lags up to nearlags (none where 0)
 // taken on runs from all the sample but its last nearlags bytes, and each
 // dip measured again on the busiest runs alone where busyonly, the runs
@@ -360,7 +390,8 @@ int stridesprofiled(const probesample &sampled, long long laststride, double ran
         measureagain(runs, pickruns(sampled, lag + neighbourhood, fineruns, runs), lag - neighbourhood,
                      lag + neighbourhood, profile);
         const selfsimilar descent = selfsimilarroot(sampled, lag, random, work);
-        for (long long root : {descent.root, descent.beforealiker})
+        const long long halved = halvingroot(sampled, lag, random, work);
+        for (long long root : {descent.root, descent.beforealiker, halved})
             if (!holdsstride(strides, kept, root) && kept < maxstrides + maxselfsimilar)
                 strides[kept++] = {root, strides[k].depth};
     }

@@ -281,6 +281,17 @@ struct probetuning {
     // a checkerboard fewer, and first lines claiming 90% or more were
     // right less often.
     double selfsimilarslack = 0.15;
+    // Halvings (or thirds) of a stride that each dip are followed down to
+    // a self-similar picture's row where each is no further above the
+    // stride's difference than this share of the way up to what random
+    // bytes differ by (halvingroot): a white triangle on black 188 pixels
+    // wide differs by 0.29 of that way one row down from 128 rows down,
+    // and by no more than 0.31 at any halving between. Halvings as unlike
+    // as random bytes dip by chance (a test card's half row at 0.86, a
+    // console's quarter row at 0.85): followed with no bound, they put
+    // eight lines of the tuning files below 90%; at 0.5 none, and the
+    // triangle's row came to its second line.
+    double halvingslack = 0.5;
     // Where a short sample showed no stride, its lags up to this part of
     // the longest stride are profiled again on runs from all of it but its
     // last such part (stridesearch.cpp): an icon, or a gradient whose

@@ -900,24 +900,33 @@ TEST(probestagestrides, noiselikeframesofotherpixelsshownostride)
 // not as alike as it, nor the half of it that explains it at times; at
 // 344 x 336 (and 188 x 276) eight rows are more alike than sixteen, and
 // one than four, on the way down. Its own row is offered beside them.
+// White on black behind 8 bytes, 188 x 276 differs so much a row down
+// that no divisor of its deepest stride (128 rows) is nearly as alike as
+// it, yet each halving down to its row dips.
 TEST(probestagestrides, aselfsimilartriangleatitsownrow)
 {
     struct trianglecase {
         int width, height, shift;  // shift: of the columns and rows counted
+        int header;                // bytes before the first row
+        bool stark;                // white on black
     };
-    const trianglecase cases[] = {{32, 38, 0}, {78, 40, 1},   {58, 40, 0},  {100, 60, 0},
-                                  {90, 50, 1}, {344, 336, 1}, {188, 276, 0}};
+    const trianglecase cases[] = {{32, 38, 0, 0, false},   {78, 40, 1, 0, false},   {58, 40, 0, 0, false},
+                                  {100, 60, 0, 0, false},  {90, 50, 1, 0, false},   {344, 336, 1, 0, false},
+                                  {188, 276, 0, 0, false}, {188, 276, 0, 8, true}};
     for (const trianglecase &c : cases) {
-        bytes rgb;
+        const bytes light = c.stark ? bytes{0xff, 0xff, 0xff} : bytes{0xf0, 0xe8, 0xff};
+        const bytes dark = c.stark ? bytes{0x00, 0x00, 0x00} : bytes{0x10, 0x20, 0x08};
+        bytes rgb(static_cast<std::size_t>(c.header), 'P');
         for (int y = 0; y < c.height; y++)
             for (int x = 0; x < c.width; x++)
-                for (unsigned char b : ((x + c.shift) & (y + c.shift)) == 0 ? bytes{0xf0, 0xe8, 0xff} : bytes{0x10, 0x20, 0x08})
+                for (unsigned char b : ((x + c.shift) & (y + c.shift)) == 0 ? light : dark)
                     rgb.push_back(b);
         probesample sampled = inmemory(rgb);
         workspace work = makeworkspace(laststrideof(sampled));
         dip strides[maxdips];
         const int count = findstrides(sampled, laststrideof(sampled), randomdifference(sampled), work, strides);
-        EXPECT_TRUE(holdsstride(strides, count, 3 * c.width)) << c.width << " x " << c.height << " shift " << c.shift;
+        EXPECT_TRUE(holdsstride(strides, count, 3 * c.width))
+            << c.width << " x " << c.height << " shift " << c.shift << " header " << c.header;
     }
 }
 
