@@ -113,6 +113,20 @@ double edgeevidence(const probesample &sampled, long long first, long long end, 
     return counted > 0 ? std::clamp(total / (16.0 * bytes), -1.0, 1.0) * std::min(1.0, bytes / tuning.edgefullbytes) : 0;
 }
 
+// How unlike a header's bytes are to the picture's (edgeevidence): to
+// the row below, and where the header is rows long, to the rows 2, 4, 8
+// and so on below, the least of those. A picture's rows are alike at some
+// multiple of its stride where a row down differs much (a self-similar
+// triangle's 2^k rows down), and rows of it taken into a header are too;
+// a header's fields are alike the picture's at none.
+double headerevidence(const probesample &sampled, long long header, long long stride, double threshold)
+{
+    double least = edgeevidence(sampled, 0, header, stride, threshold);
+    for (long long shift = 2 * stride; shift <= header; shift *= 2)
+        least = std::min(least, edgeevidence(sampled, 0, header, shift, threshold));
+    return least;
+}
+
 // Whether the header's bytes, as far as the sample holds them from the
 // start, are all one value other than zero.
 bool fillheader(const probesample &sampled, long long header)
@@ -327,7 +341,7 @@ double priorscore(const probesample &sampled, const layoutfit &fit, const pixels
     // band (bands of one height in the picture's own rows, below): a
     // header of fields, much of it zeros, is as alike the black rows as
     // they are to each other, which says nothing of where it ends.
-    const double headeredge = edgeevidence(sampled, 0, g.headerskip, stride, threshold);
+    const double headeredge = headerevidence(sampled, g.headerskip, stride, threshold);
     const bool textlines = ends.textlines > 0 && g.headerskip == ends.textlines && !sampled.streamcut && g.trailing == 0;
     const bool letterbox = bandsinpicture(sampled, g);
     score += tuning.edgebytes * (textlines || letterbox ? std::max(0.0, headeredge) : headeredge);

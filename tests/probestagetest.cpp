@@ -1556,6 +1556,28 @@ TEST(probestagescoring, ablackbandatthebottomstaysinthepicture)
     }
 }
 
+// A white triangle on black, light where a pixel's column and row share no
+// bit, behind a line of text: its rows differ much from the row below, as
+// much as a header's bytes from the picture's, so that a header of its
+// first 117 rows was likelier than the line; but those rows are alike
+// rows 128 below, as no header's fields are, and the whole picture is read.
+TEST(probestagescoring, atrianglesrowsarenoheader)
+{
+    struct trianglecase {
+        int width, height;
+        std::string header;
+    };
+    for (const trianglecase &c : {trianglecase{188, 276, "RGB 188\n"}}) {
+        bytes data(c.header.begin(), c.header.end());
+        for (int y = 0; y < c.height; y++)
+            for (int x = 0; x < c.width; x++)
+                data.insert(data.end(), 3, (x & y) == 0 ? 0xff : 0x00);
+        const geometry g = firstreading(data);
+        EXPECT_EQ(g.width, c.width) << c.width;
+        EXPECT_EQ(g.headerskip, static_cast<long long>(c.header.size())) << c.width;
+    }
+}
+
 // A photograph whose every other row is a shade darker, an odd number of
 // rows and nothing else: two rows are more alike than one, but read two to
 // a row the picture leaves one row over, the size of the stride found.
