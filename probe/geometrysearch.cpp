@@ -814,6 +814,12 @@ bool rankreadings(const probesample &sampled, const probesample &picture, double
     }
     std::stable_sort(list.readings, list.readings + list.count,
                      [](const reading &a, const reading &b) { return a.score > b.score; });
+    // The likeliest reading in component rows whose component rows are
+    // the neighbouring rows of a grey picture (greyrowsinthrees): the bytes
+    // are one a pixel, and every other reading of them is a guess at the
+    // same wrong thing.
+    if (list.count > 0 && greyrowsinthrees(picture, list.readings[0].fit.g))
+        return false;
     return true;
 }
 

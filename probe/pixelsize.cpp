@@ -1253,6 +1253,54 @@ int evenpixelsize(const probesample &sampled, const long long *offsets, int coun
 
 }  // namespace
 
+// Whether the component rows of a reading in component rows are no more
+// than neighbouring rows of one grey picture, three of them taken for a
+// row: then every component row is like the next as a row is like the row
+// below, wherever in the three it falls, and each is more unlike the row
+// three on (three rows down the grey picture). The component rows of a
+// picture are its colour's: somewhere in every three a row meets one
+// unlike it by its colour, or by the next row's step where the picture is
+// grey (its three components the same, only the last row of each three
+// unlike the next), at least as much as a component row is unlike the
+// same component a row down. The three rows are taken in parts each half
+// a component row long, so that a header or row padding that moves where
+// the rows start leaves one part wholly within the unlike rows.
+bool greyrowsinthrees(const probesample &sampled, const geometry &g)
+{
+    const long long stride = rowstride(g), row = stride / 3;
+    constexpr int parts = 6;
+    if (g.interleave != INTERROW || row < parts)
+        return false;
+    probevector<long long> offsets(maxstretches);
+    const int count = stretchesof(sampled, offsets.data());
+    double next[parts] = {}, counted[parts] = {}, below = 0, belowcounted = 0;
+    for (const long long *first = offsets.data(); first < offsets.data() + count; first++) {
+        if (*first < g.headerskip)
+            continue;
+        const probewindow *window = windowholding(sampled, *first, *first + stretchbytes + stride);
+        if (window == nullptr)
+            continue;
+        const unsigned char *here = window->bytes + (*first - window->offset);
+        for (long long i = 0; i < stretchbytes; i++) {
+            const long long at = (*first + i - g.headerskip) % stride;
+            const int part = static_cast<int>(at * parts / stride);
+            next[part] += std::min(tuning.maxdifference, std::abs(here[i] - here[i + row]));
+            counted[part]++;
+            below += std::min(tuning.maxdifference, std::abs(here[i] - here[i + stride]));
+            belowcounted++;
+        }
+    }
+    if (belowcounted < tuning.greythreesbytes || below / belowcounted < tuning.greythreesbelow)
+        return false;
+    double unlike = 0;
+    for (int part = 0; part < parts; part++) {
+        if (counted[part] < tuning.greythreesbytes / parts)
+            return false;
+        unlike = std::max(unlike, next[part] / counted[part]);
+    }
+    return unlike <= tuning.greythreesnext * below / belowcounted;
+}
+
 bool greyinthreebytepixels(const probesample &sampled, long long stride)
 {
     probevector<long long> offsets(maxstretches);

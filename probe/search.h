@@ -161,6 +161,7 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, double
 // column modulo 6, as pixels of three bytes start at even and odd columns
 // by turns (pixels of six bytes that change whole change in one).
 bool greyinthreebytepixels(const probesample &sampled, long long stride);
+bool greyrowsinthrees(const probesample &sampled, const geometry &g);
 
 // What the bytes said of their pixels, for the scoring: the verdict, and
 // the length of a component row where they showed (0 elsewhere).

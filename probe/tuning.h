@@ -81,6 +81,21 @@ struct probetuning {
     // checkerboard, had a half and 0.7 of their changes in one row of three.
     std::size_t greyrowchanges = 32;
     double greyrowstray = 0.02;
+    // A reading in component rows is taken for rows of a grey picture three
+    // to a row (pixelsize.cpp, greyrowsinthrees) where no part of its three
+    // rows is more unlike the next component row than this share of how
+    // unlike a component row is the same one a row down. On the tuning
+    // files every picture in component rows came out at 1.002 or more (the
+    // nearest grey drawings, whose only unlike rows are a row's last and the
+    // next row's first), the grey frames read so at 0.46 to 0.7: from 0.7 to
+    // 0.95 a grey photograph and three grey test frames more were refused,
+    // at 0.6 two of them were not; 0.8 lies between. Judged on this many
+    // bytes at least, so that a few stretches do not decide it, and only
+    // where rows differ from the row below by this much on average: flat
+    // rows are alike at every distance.
+    double greythreesnext = 0.8;
+    double greythreesbytes = 1200;
+    double greythreesbelow = 1.0;
     // A difference counts up to this much, so that the odd byte of noise
     // (in padding, say) does not outweigh many bytes of picture.
     int maxdifference = 48;

@@ -616,6 +616,50 @@ TEST(probestagepixels, greyinthreebytepixels)
         EXPECT_EQ(greyinthreebytepixels(inmemory(c.data), c.stride), c.grey) << c.name;
 }
 
+// Rows of a grey picture one byte a pixel, read three to a row as
+// component rows: each is like the next wherever it falls in the three,
+// and less like the row three on. A grey picture in component rows (the
+// three rows of a row the same) and a colour picture's component rows
+// meet a row unlike them once in every three, also behind a header that
+// is no whole component row; flat rows say nothing.
+TEST(probestagepixels, greyrowsinthrees)
+{
+    auto grey = [](bytes &out, int, int g, int) { out.push_back(static_cast<unsigned char>(g)); };
+    auto greyed = [](bytes &out, int, int g, int) { out.insert(out.end(), 3, static_cast<unsigned char>(g)); };
+    const bytes colour = picture(80, 180, 7);
+    bytes behind(37, 200);
+    const bytes greyrows = rowinterleaved(repacked(colour, greyed), 80, 180);
+    behind.insert(behind.end(), greyrows.begin(), greyrows.end());
+    struct threescase {
+        const char *name;
+        bytes data;
+        int headerskip;
+        bool grey;
+    };
+    const threescase cases[] = {
+        {"grey rows in threes", repacked(colour, grey), 0, true},
+        {"grey in component rows", greyrows, 0, false},
+        {"grey in component rows behind 37 bytes", behind, 37, false},
+        {"colour in component rows", rowinterleaved(colour, 80, 180), 0, false},
+        {"flat", bytes(80 * 180 * 3, 90), 0, false},
+    };
+    for (const threescase &c : cases) {
+        geometry g;
+        g.interleave = INTERROW;
+        g.width = 80;
+        g.height = c.grey ? 60 : 180;
+        g.headerskip = c.headerskip;
+        EXPECT_EQ(greyrowsinthrees(inmemory(c.data), g), c.grey) << c.name;
+    }
+    // ffmpeg's testsrc at 36 x 180 and smptebars at 39 x 243, as grey: the
+    // bars' few edges across made the three rows of a row look like its
+    // components, and a line was given.
+    for (const char *name : {"greytestsrcinthrees.raw", "greysmptebarsinthrees.raw"}) {
+        geometry candidates[maxcandidates];
+        EXPECT_EQ(findgeometries(inmemory(testdata(name)), candidates), 0) << name;
+    }
+}
+
 // A framebuffer dump says what it holds, and its size: no command line.
 TEST(probestagepixels, otherpixelsarereportednotconverted)
 {
