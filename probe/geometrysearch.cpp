@@ -814,12 +814,6 @@ bool rankreadings(const probesample &sampled, const probesample &picture, double
     }
     std::stable_sort(list.readings, list.readings + list.count,
                      [](const reading &a, const reading &b) { return a.score > b.score; });
-    // The likeliest reading in component rows whose component rows are
-    // the neighbouring rows of a grey picture (greyrowsinthrees): the bytes
-    // are one a pixel, and every other reading of them is a guess at the
-    // same wrong thing.
-    if (list.count > 0 && greyrowsinthrees(picture, list.readings[0].fit.g))
-        return false;
     return true;
 }
 
@@ -955,6 +949,19 @@ const checkerboard board = findboard(whole, sampled, label, ends, strides, found
     }
     if (!rankreadings(whole, sampled, random, strides, found, pixels, ends, rule, board, cells, list))
         return 0;
+    // The likeliest reading in component rows whose component rows are
+    // the neighbouring rows of a grey picture (greyrowsinthrees): the bytes
+    // are one a pixel, its rows the component rows, and every other reading
+    // of them is a guess at the same wrong thing.
+    if (list.count > 0 && greyrowsinthrees(sampled, list.readings[0].fit.g)) {
+        const geometry &g = list.readings[0].fit.g;
+        seen.bytesperpixel = 1;
+        seen.what = "grey, or a plane of planar YUV";
+        seen.width = g.width + g.rowskip;
+        seen.height = 3 * g.height;
+        seen.headerskip = g.headerskip;
+        return 0;
+    }
     int kept = 0;
     for (int i = 0; i < list.count && kept < maxcandidates; i++)
         candidates[kept++] = list.readings[i].fit.g;

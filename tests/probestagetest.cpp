@@ -653,10 +653,19 @@ TEST(probestagepixels, greyrowsinthrees)
     }
     // ffmpeg's testsrc at 36 x 180 and smptebars at 39 x 243, as grey: the
     // bars' few edges across made the three rows of a row look like its
-    // components, and a line was given.
-    for (const char *name : {"greytestsrcinthrees.raw", "greysmptebarsinthrees.raw"}) {
+    // components, and a line was given. The refusal names the grey rows.
+    struct framecase {
+        const char *name;
+        int width, height;
+    };
+    for (const framecase &c : {framecase{"greytestsrcinthrees.raw", 36, 180}, framecase{"greysmptebarsinthrees.raw", 39, 243}}) {
         geometry candidates[maxcandidates];
-        EXPECT_EQ(findgeometries(inmemory(testdata(name)), candidates), 0) << name;
+        otherpixels other;
+        EXPECT_EQ(findgeometries(inmemory(testdata(c.name)), candidates, &other), 0) << c.name;
+        EXPECT_EQ(other.bytesperpixel, 1) << c.name;
+        EXPECT_EQ(other.width, c.width) << c.name;
+        EXPECT_EQ(other.height, c.height) << c.name;
+        EXPECT_EQ(other.headerskip, 0) << c.name;
     }
 }
 
