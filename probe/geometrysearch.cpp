@@ -379,12 +379,15 @@ void readexactmultiples(const probesample &sampled, long long label, const dip *
 }
 
 // Whether g reads the board's rows in its layout, filling the input
-// exactly where the board does: unpadded pixel rows, or component rows
-// padded or not.
+// exactly where the board does, padded or not: a writer pads every row
+// alike, so the squares come out square at the padded row as well, and
+// whether the bytes past the picture are padding or more squares is the
+// padding's own evidence to say (200 x 94 padded by 168 bytes of one
+// value to 256 pixels was read as 256 x 94 with that band for picture).
 bool atboard(const geometry &g, const checkerboard &board)
 {
     return board.stride > 0 && g.interleave == board.interleave && (g.trailing == 0 || !board.fills) &&
-           rowstride(g) == board.stride && (g.interleave == INTERROW || g.rowskip == 0);
+           rowstride(g) == board.stride;
 }
 
 // The fits of the board's rows in its layout that fill the input exactly,

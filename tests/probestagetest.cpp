@@ -2500,16 +2500,21 @@ bytes checkerboard(int width, int height, int side, int pair = 0)
     return out;
 }
 
+// rows of length bytes each, each followed by padding bytes of value.
+bytes paddedrows(const bytes &rows, int length, int padding, unsigned char value = 0)
+{
+    bytes out;
+    for (std::size_t at = 0; at < rows.size(); at += static_cast<std::size_t>(length)) {
+        out.insert(out.end(), rows.begin() + static_cast<long>(at), rows.begin() + static_cast<long>(at) + length);
+        out.insert(out.end(), static_cast<std::size_t>(padding), value);
+    }
+    return out;
+}
+
 // rgb's rows as component rows, each followed by padding zeros.
 bytes paddedcomponentrows(const bytes &rgb, int width, int height, int padding)
 {
-    const bytes rows = rowinterleaved(rgb, width, height);
-    bytes out;
-    for (std::size_t at = 0; at < rows.size(); at += static_cast<std::size_t>(width)) {
-        out.insert(out.end(), rows.begin() + static_cast<long>(at), rows.begin() + static_cast<long>(at) + width);
-        out.insert(out.end(), static_cast<std::size_t>(padding), 0);
-    }
-    return out;
+    return paddedrows(rowinterleaved(rgb, width, height), width, padding);
 }
 
 // A checkerboard is as alike two squares on as a row down, and its row, a
@@ -2527,7 +2532,9 @@ bytes paddedcomponentrows(const bytes &rgb, int width, int height, int padding)
 // the input, and its squares say its row all the same: 48 x 30 before 4
 // bytes of 0xff read as 16 x 90, 192 x 84 before 505 random bytes as
 // 32 x 504. A board fewer than two squares' rows tall repeats down it at
-// its row alone: 256 x 83 of 64-pixel squares read as 128 x 166.
+// its row alone: 256 x 83 of 64-pixel squares read as 128 x 166. Pixel
+// rows padded to a round pitch hold the same squares at the padded row:
+// 200 x 94 padded by 168 bytes of 0x8a to 256 pixels read as 256 x 94.
 TEST(probestagescoring, acheckerboardatthewholerowofsquares)
 {
     const struct {
@@ -2538,18 +2545,22 @@ TEST(probestagescoring, acheckerboardatthewholerowofsquares)
         const char *line = "";  // a header of one line of text
         int fill = 0;    // bytes of 0xff after the board
         int noise = 0;   // random bytes after the board (and the fill)
+        int padvalue = 0;  // of the padding after each row
     } cases[] = {{400, 573, 2},  {720, 576, 2},   {125, 136, 4},       {150, 50, 4},
                  {288, 91, 8},   {320, 480, 16},  {640, 360, 64},      {854, 480, 2},
                  {256, 206, 4, 230}, {400, 300, 4, 0, INTERROW}, {320, 240, 2, 0, INTERROW, 64},
                  {250, 195, 2, 0, INTERROW, 2, 1}, {610, 200, 8, 0, INTERROW, 20, 2, "#\n"},
                  {48, 30, 8, 0, INTERPIXEL, 0, 1, "P6 48 30 255 # a header of a line of text\n", 4},
-                 {192, 84, 16, 0, INTERPIXEL, 0, 2, "", 0, 505}, {256, 83, 64}};
+                 {192, 84, 16, 0, INTERPIXEL, 0, 2, "", 0, 505}, {256, 83, 64},
+                 {200, 94, 4, 0, INTERPIXEL, 168, 0, "", 0, 0, 0x8a}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.width);
         bytes input(static_cast<std::size_t>(c.zeros), 0);
         input.insert(input.end(), c.line, c.line + std::strlen(c.line));
         const bytes rgb = checkerboard(c.width, c.height, c.side, c.pair);
-        const bytes board = c.interleave == INTERROW ? paddedcomponentrows(rgb, c.width, c.height, c.padding) : rgb;
+        const bytes board = c.interleave == INTERROW
+                                ? paddedcomponentrows(rgb, c.width, c.height, c.padding)
+                                : paddedrows(rgb, 3 * c.width, c.padding, static_cast<unsigned char>(c.padvalue));
         input.insert(input.end(), board.begin(), board.end());
         input.insert(input.end(), static_cast<std::size_t>(c.fill), 0xff);
         std::minstd_rand random(7);
