@@ -378,6 +378,47 @@ void readexactmultiples(const probesample &sampled, long long label, const dip *
     }
 }
 
+// The exact fills after header of the rows of a round size, no taller or
+// wider than tuning.wideratio to one (readsmallfills).
+void readsmallfillsafter(const probesample &sampled, long long label, long long header, const dip *strides, int count,
+                         long long laststride, workspace &work, readinglist &list)
+{
+    const long long image = sampled.size - header;
+    for (long long stride = 3; stride <= laststride && stride <= image; stride += 3) {
+        const long long width = stride / 3, height = image / stride;
+        const bool round = width % tuning.smallframeside == 0 || height % tuning.smallframeside == 0;
+        if (image % stride != 0 || !round || height > tuning.wideratio * width || width > tuning.wideratio * height ||
+            holdsstride(strides, count, stride))
+            continue;
+        readexactfits(sampled, label, stride, [header](long long at) { return at == header; }, work, list);
+    }
+}
+
+// A small frame has few rows for the lag profile to show its stride
+// by: a picture of 16 or 24 rows makes a shallow dip, or none, and the
+// stride found is some other lag that fits a few rows. A writer lays
+// the rows from the input's start to its end, so each width whose rows
+// fill a small input exactly from its start (or after the label) is
+// offered too, only as that exact fit, after every other reading, no
+// taller or wider than tuning.wideratio to one, for the smoothness and
+// the priors to weigh; and only a width or height of a round size
+// (tuning.smallframeside), as a small frame's is, for a small input
+// has many divisors that fill it by chance. Not where a stride found
+// fills the input exactly from its start or the label: that stride's
+// own exact fit is there already, and the divisors only crowd it.
+void readsmallfills(const probesample &sampled, long long label, const dip *strides, int count, long long laststride,
+                    workspace &work, readinglist &list)
+{
+    if (sampled.streamcut || sampled.size > tuning.smallframe)
+        return;
+    for (int s = 0; s < count; s++)
+        if (sampled.size % strides[s].lag == 0 || (sampled.size - label) % strides[s].lag == 0)
+            return;
+    readsmallfillsafter(sampled, label, 0, strides, count, laststride, work, list);
+    if (label > 0)
+        readsmallfillsafter(sampled, label, label, strides, count, laststride, work, list);
+}
+
 // Whether g reads the board's rows in its layout, filling the input
 // exactly where the board does, padded or not: a writer pads every row
 // alike, so the squares come out square at the padded row as well, and
@@ -950,6 +991,7 @@ const checkerboard board = findboard(whole, sampled, label, ends, strides, found
         const dip row = {cells, strides[0].depth};
         readstrides(whole, label, &row, 1, laststride, ends, work, list);
     }
+    readsmallfills(whole, label, strides, stridecount, laststride, work, list);
     if (!rankreadings(whole, sampled, random, strides, found, pixels, ends, rule, board, cells, list))
         return 0;
     // The likeliest reading in component rows whose component rows are

@@ -972,6 +972,22 @@ struct probetuning {
     // and 16 the same files came out right. 8 leaves room for a cell that
     // some rows hold in more ways than one.
     int exactmultiples = 8;
+    // The largest input whose exact fills from its start are all offered
+    // (geometrysearch.cpp, readsmallfills): a frame of 128 x 128 or fewer
+    // pixels, whose rows are too few for the lag profile to show. At 12288
+    // two games of life (50 x 16, 32 x 16) came out right on the tuning
+    // files, none fewer; at 49152 an icon 80 x 56 too; at 196608 the same
+    // three.
+    long long smallframe = 49152;
+    // A width or height that a small frame's fill must be a multiple of
+    // (readsmallfills): writers size small frames, icons and tiles in
+    // whole multiples of 8, and a small input has many divisors that fill
+    // it by chance (2139 bytes, a grey frame between random bytes and
+    // zeros, fill 23 x 31 exactly). On the tuning files the same three
+    // came out right with it as without it, and five lines more claimed
+    // 90% or more, all of them right: the chance fills had been taking
+    // confidence from the right lines.
+    long long smallframeside = 8;
     // Rows grown one from the row above by a rule (stridesearch.cpp,
     // rulerowstride): the sample's bytes in two values but for this share
     // (a header's or trailing bytes': 128 random bytes before 800 x 600

@@ -2247,6 +2247,10 @@ TEST(probestagescoring, awindowisnotgreyinthewronglayout)
 // - A diagram, 32 x 16 in component rows, 227 bytes after them: its three
 //   component rows are as alike as a row's three tiles, and meet the next
 //   row's as tiles do; the row of them read as pixels was put first.
+// - Small frames of a game of life, 48 x 16 and 64 x 16, nothing before or
+//   after them: 16 rows make no dip at the row, and the strides found
+//   were other lags that fit a few rows: they were read 31 x 24, and
+//   73 x 14 behind 6 bytes taken for a header.
 TEST(probestagescoring, drawingsandpatternsreadastheywerewritten)
 {
     const struct {
@@ -2279,6 +2283,8 @@ TEST(probestagescoring, drawingsandpatternsreadastheywerewritten)
         {"greyphotographpaddedwithff.raw", INTERPIXEL, 73, 32, 0, 37},
         {"whitepillarboxincomponentrows.raw", INTERROW, 36, 32, 12, 0},
         {"diagramincomponentrows.raw", INTERROW, 32, 16, 0, 0},
+        {"life48x16.raw", INTERPIXEL, 48, 16, 0, 0},
+        {"life64x16.raw", INTERPIXEL, 64, 16, 0, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
