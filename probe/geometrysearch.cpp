@@ -1001,7 +1001,7 @@ const checkerboard board = findboard(whole, sampled, label, ends, strides, found
     if (list.count > 0 && greyrowsinthrees(sampled, list.readings[0].fit.g)) {
         const geometry &g = list.readings[0].fit.g;
         seen.bytesperpixel = 1;
-        seen.what = "grey, or a plane of planar YUV";
+        seen.what = pixelsizewhat(1);
         seen.width = g.width + g.rowskip;
         seen.height = 3 * g.height;
         seen.headerskip = g.headerskip;

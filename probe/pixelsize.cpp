@@ -1195,7 +1195,7 @@ int cellpixelsize(const probesample &sampled, otherpixels &other)
         if (!cellsof(sampled, size, found))
             continue;
         other.bytesperpixel = size;
-        other.what = size == 2 ? "16-bit grey, RGB565 or 555, or YUYV" : size == 6 ? "16-bit RGB" : "RGBA, BGRA or RGBx";
+        other.what = pixelsizewhat(size);
         if (size == 4 && found.mask != 0xf)
             other.what = constantbytewhat(found.still);
         return size;
@@ -1237,7 +1237,7 @@ int evenpixelsize(const probesample &sampled, const long long *offsets, int coun
     if (size == 4 && alike >= 2)
         size = 2;  // luma alternating with chroma
     other.bytesperpixel = size;
-    other.what = size == 2 ? "16-bit grey, RGB565 or 555, or YUYV" : size == 6 ? "16-bit RGB" : "RGBA, BGRA or RGBx";
+    other.what = pixelsizewhat(size);
     if (size == 4) {
         const classsums &same = samebytes[4];
         for (int j = 0; j < 4; j++)
@@ -1342,7 +1342,7 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, double
     if (noisylowbytes(sampled, offsets.data(), count, stride, random)) {
         // 16-bit samples from a sensor: every other byte is noise.
         other.bytesperpixel = three > tuning.classspread ? 6 : 2;
-        other.what = other.bytesperpixel == 6 ? "16-bit RGB" : "16-bit grey, RGB565 or 555, or YUYV";
+        other.what = pixelsizewhat(other.bytesperpixel);
         return sizefound(sampled, stride, other);
     }
     // Classes modulo 2 or 4 far more marked than modulo 3, or bytes 2 or 4
@@ -1379,7 +1379,7 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, double
     }
     if (sixapart) {
         other.bytesperpixel = 6;
-        other.what = "16-bit RGB";
+        other.what = pixelsizewhat(6);
     } else if (levelthree < tuning.muchmorealike * levelone ||
                (three > tuning.classspread && !stepsfallevenly(sampled, offsets.data(), count, stride) &&
                 !evenramps(sampled, offsets.data(), count))) {
@@ -1423,9 +1423,23 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, double
             return COMPONENTROWS;
         }
         other.bytesperpixel = 1;
-        other.what = "grey, or a plane of planar YUV";
+        other.what = pixelsizewhat(1);
     } else {
         return UNSURE;
     }
     return sizefound(sampled, stride, other);
+}
+
+const char *pixelsizewhat(int bytesperpixel)
+{
+    switch (bytesperpixel) {
+    case 1:
+        return "grey, or a plane of planar YUV";
+    case 2:
+        return "16-bit grey, RGB565 or 555, or YUYV";
+    case 4:
+        return "RGBA, BGRA or RGBx";
+    default:
+        return "16-bit RGB";
+    }
 }

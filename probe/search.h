@@ -162,6 +162,9 @@ pixelverdict classifypixels(const probesample &sampled, long long stride, double
 // by turns (pixels of six bytes that change whole change in one).
 bool greyinthreebytepixels(const probesample &sampled, long long stride);
 bool greyrowsinthrees(const probesample &sampled, const geometry &g);
+// What pixels of bytesperpixel bytes (1, 2, 4 or 6) usually are, as the
+// refusal names them.
+const char *pixelsizewhat(int bytesperpixel);
 
 // What the bytes said of their pixels, for the scoring: the verdict, and
 // the length of a component row where they showed (0 elsewhere).
