@@ -133,12 +133,16 @@ class readinglist {
 public:
     void add(const layoutfit &fit)
     {
-        if (count == maxreadings || fit.g.height < 2 || fit.g.headerskip < 0 || fit.g.trailing < 0)
+        if (count == maxreadings || fit.g.height < 2 || fit.g.headerskip < 0 || fit.g.trailing < 0 || holds(fit.g))
             return;
-        for (int i = 0; i < count; i++)
-            if (samegeometry(readings[i].fit.g, fit.g))
-                return;
         readings[count++].fit = fit;
+    }
+    bool holds(const geometry &g) const
+    {
+        for (int i = 0; i < count; i++)
+            if (samegeometry(readings[i].fit.g, g))
+                return true;
+        return false;
     }
     reading readings[maxreadings];
     int count = 0;
@@ -741,16 +745,13 @@ bool fillinlastrow(const probesample &sampled, const geometry &g, const zeroends
 }
 
 // Whether the list holds the reading of the same rows that starts taken
-// bytes sooner and leaves the whole fill after them.
+// bytes sooner (taken no more than g's header, as fillinlastrow asks) and
+// so leaves the whole fill after them.
 bool holdsearliertwin(const readinglist &list, const geometry &g, long long taken)
 {
-    for (int i = 0; i < list.count; i++) {
-        const geometry &twin = list.readings[i].fit.g;
-        if (twin.interleave == g.interleave && twin.width == g.width && twin.height == g.height &&
-            twin.rowskip == g.rowskip && twin.headerskip == g.headerskip - taken && twin.trailing == g.trailing + taken)
-            return true;
-    }
-    return false;
+    geometry twin = g;
+    twin.headerskip -= static_cast<int>(taken);
+    return list.holds(twin);
 }
 
 // Scores every reading, best first; false when even the best is no picture.
