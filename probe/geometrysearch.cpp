@@ -969,12 +969,8 @@ const checkerboard board = findboard(whole, sampled, label, ends, strides, found
     // Failing that, the row that the strides found are some rows of, a few
     // pixels aside.
     long long rule = found > 0 ? rulerowstride(sampled, strides[0].lag) : 0;
-    if (found > 0 && rule == 0) {
-        long long lags[maxdips];
-        for (int s = 0; s < found; s++)
-            lags[s] = strides[s].lag;
-        rule = driftedrulerow(sampled, lags, found);
-    }
+    if (found > 0 && rule == 0)
+        rule = driftedrulerow(sampled, strides, found);
     if (rule > 0)
         stridecount = putfirst(strides, stridecount, found, rule);
 

@@ -289,7 +289,7 @@ long long rulerowstride(const probesample &sampled, long long stride);
 // and at most as many pixels. Of the rows so read off the strides, the one
 // at which the three bytes a row up tell the most (at least ruletold, and
 // leaving untold clearly less than the stride it came from does), or 0.
-long long driftedrulerow(const probesample &sampled, const long long *strides, int count);
+long long driftedrulerow(const probesample &sampled, const dip *strides, int count);
 
 // The stride of a picture of flat rows, whose bytes change only where rows
 // start; lag 0 when the bytes show none.

@@ -709,7 +709,7 @@ long long rulerowstride(const probesample &sampled, long long stride)
     return slantedrulerow(sampled, stride, high, step);
 }
 
-long long driftedrulerow(const probesample &sampled, const long long *strides, int count)
+long long driftedrulerow(const probesample &sampled, const dip *strides, int count)
 {
     int low = 0, high = 0;
     if (!cellvalues(sampled, low, high))
@@ -718,10 +718,10 @@ long long driftedrulerow(const probesample &sampled, const long long *strides, i
     long long row = 0;
     double best = tuning.ruletold;
     for (int s = 0; s < count; s++) {
-        const double untold = tuning.slantuntold * (1 - sharetold(sampled, strides[s], high, step));
+        const double untold = tuning.slantuntold * (1 - sharetold(sampled, strides[s].lag, high, step));
         for (long long rows = 1; rows <= tuning.driftrows; rows++)
             for (long long drift = -rows; drift <= rows; drift++) {
-                const long long shifted = strides[s] - 3 * drift;
+                const long long shifted = strides[s].lag - 3 * drift;
                 if ((rows == 1 && drift == 0) || shifted % rows != 0 || shifted / rows < minstride)
                     continue;
                 const double told = sharetold(sampled, shifted / rows, high, step);
